@@ -1,0 +1,147 @@
+#include "host/dispatch.hpp"
+
+namespace host {
+
+namespace {
+
+bool sameNameNoCase(std::string_view a, std::string_view b) noexcept {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x == y) continue;
+        if ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z') return false;
+    }
+    return true;
+}
+
+HRESULT fail(ErrorInfo* error, HRESULT hr, int32_t number, const ClassInfo& info) {
+    if (error) {
+        error->number = number;
+        error->description = std::string(standardErrorText(number));
+        error->source = std::string(info.progId);
+    }
+    return hr;
+}
+
+}  // namespace
+
+std::string_view declTypeName(DeclType t) {
+    switch (t) {
+        case DeclType::Void: return "Void";
+        case DeclType::Integer: return "Integer";
+        case DeclType::Long: return "Long";
+        case DeclType::Single: return "Single";
+        case DeclType::Double: return "Double";
+        case DeclType::Boolean: return "Boolean";
+        case DeclType::String: return "String";
+        case DeclType::Color: return "OLE_COLOR";
+        case DeclType::Enum: return "Enum";
+        case DeclType::Font: return "Font";
+        case DeclType::Picture: return "Picture";
+        case DeclType::Variant: return "Variant";
+        case DeclType::LongArray: return "Long()";
+    }
+    return "?";
+}
+
+const MemberInfo* ClassInfo::findMember(DISPID id) const noexcept {
+    for (const MemberInfo& m : members)
+        if (m.dispid == id) return &m;
+    if (id == DISPID_VALUE)
+        for (const MemberInfo& m : members)
+            if (m.flags & member_flags::DefaultMember) return &m;
+    return nullptr;
+}
+
+const MemberInfo* ClassInfo::findMember(std::string_view name) const noexcept {
+    for (const MemberInfo& m : members)
+        if (sameNameNoCase(m.name, name)) return &m;
+    return nullptr;
+}
+
+const EventInfo* ClassInfo::findEvent(std::string_view name) const noexcept {
+    for (const EventInfo& e : events)
+        if (sameNameNoCase(e.name, name)) return &e;
+    return nullptr;
+}
+
+const EnumInfo* ClassInfo::findEnum(std::string_view name) const noexcept {
+    for (const EnumInfo& e : enums)
+        if (sameNameNoCase(e.name, name)) return &e;
+    return nullptr;
+}
+
+DISPID getIDOfName(const ClassInfo& info, std::string_view name) noexcept {
+    const MemberInfo* m = info.findMember(name);
+    return m ? m->dispid : DISPID_UNKNOWN;
+}
+
+HRESULT invoke(Dispatchable& object, DISPID id, InvokeKind kind, std::span<Variant> args,
+               Variant* result, ErrorInfo* error) noexcept {
+    const ClassInfo& info = object.classInfo();
+    const MemberInfo* m = info.findMember(id);
+    if (!m || !m->allows(kind)) return fail(error, DISP_E_MEMBERNOTFOUND, err::NoSuchMember, info);
+    const size_t expected = kind == InvokeKind::Method ? m->params.size()
+                            : kind == InvokeKind::Get  ? 0
+                                                       : 1;
+    if (args.size() != expected)
+        return fail(error, DISP_E_BADPARAMCOUNT, err::WrongArgumentCount, info);
+    try {
+        switch (kind) {
+            case InvokeKind::Get: {
+                Variant r;
+                m->get(object, r);
+                if (result) *result = std::move(r);
+                break;
+            }
+            case InvokeKind::Let:
+            case InvokeKind::Set: m->put(object, args[0]); break;
+            case InvokeKind::Method: {
+                Variant r;
+                m->call(object, args, r);
+                if (result) *result = std::move(r);
+                break;
+            }
+        }
+    } catch (const RuntimeError& e) {
+        if (error) {
+            error->number = e.number();
+            error->description = e.description();
+            error->source = e.source().empty() ? std::string(info.progId) : e.source();
+        }
+        return DISP_E_EXCEPTION;
+    } catch (const std::bad_alloc&) {
+        return fail(error, DISP_E_EXCEPTION, err::OutOfMemory, info);
+    }
+    return S_OK;
+}
+
+namespace {
+Variant invokeByName(Dispatchable& object, std::string_view name, InvokeKind kind,
+                     std::span<Variant> args) {
+    const DISPID id = getIDOfName(object.classInfo(), name);
+    if (id == DISPID_UNKNOWN) raise(err::NoSuchMember);
+    Variant result;
+    ErrorInfo e;
+    if (invoke(object, id, kind, args, &result, &e) != S_OK)
+        throw RuntimeError(e.number, e.description, e.source);
+    return result;
+}
+}  // namespace
+
+Variant getProperty(Dispatchable& object, std::string_view name) {
+    return invokeByName(object, name, InvokeKind::Get, {});
+}
+void letProperty(Dispatchable& object, std::string_view name, const Variant& value) {
+    Variant arg = value;
+    invokeByName(object, name, InvokeKind::Let, std::span<Variant>(&arg, 1));
+}
+void setProperty(Dispatchable& object, std::string_view name, const Variant& value) {
+    Variant arg = value;
+    invokeByName(object, name, InvokeKind::Set, std::span<Variant>(&arg, 1));
+}
+Variant callMethod(Dispatchable& object, std::string_view name, std::span<Variant> args) {
+    return invokeByName(object, name, InvokeKind::Method, args);
+}
+
+}  // namespace host

@@ -1,0 +1,41 @@
+#include "host/image.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace host {
+
+void fillPixels(uint32_t* p, size_t n, uint32_t value) {
+    // GCC 12 at -O2 leaves a plain loop (and std::fill) scalar; a 16-byte vector type makes
+    // the stores wide without depending on the optimisation level.
+    typedef uint32_t V4 __attribute__((vector_size(16)));
+    const V4 v = {value, value, value, value};
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        std::memcpy(p + i, &v, 16);
+        std::memcpy(p + i + 4, &v, 16);
+        std::memcpy(p + i + 8, &v, 16);
+        std::memcpy(p + i + 12, &v, 16);
+    }
+    for (; i + 4 <= n; i += 4) std::memcpy(p + i, &v, 16);
+    for (; i < n; ++i) p[i] = value;
+}
+
+Image::Image(int32_t width, int32_t height, uint32_t fill)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill) {}
+
+void Image::fill(uint32_t value) { fillPixels(pixels_.data(), pixels_.size(), value); }
+
+void Image::fillRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t value) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, width_);
+    y1 = std::min(y1, height_);
+    if (x0 >= x1 || y0 >= y1) return;
+    for (int32_t y = y0; y < y1; ++y)
+        fillPixels(row(y) + x0, static_cast<size_t>(x1 - x0), value);
+}
+
+}  // namespace host

@@ -1,0 +1,51 @@
+#pragma once
+// Pixel buffers: premultiplied 32-bit ARGB in native byte order, the layout of cairo's ARGB32
+// image surfaces, so text and stretched pictures draw straight into them.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "host/color.hpp"
+
+namespace host {
+
+inline constexpr uint32_t argbFromColorref(COLORREF c) {
+    return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+// The plain colour of an opaque pixel (alpha is dropped).
+inline constexpr COLORREF colorrefFromArgb(uint32_t p) {
+    return ((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16);
+}
+
+// Fills n pixels; written so that it compiles to wide stores at -O2.
+void fillPixels(uint32_t* p, size_t n, uint32_t value);
+
+class Image {
+public:
+    Image() = default;
+    Image(int32_t width, int32_t height, uint32_t fill = 0);
+
+    int32_t width() const { return width_; }
+    int32_t height() const { return height_; }
+    bool empty() const { return width_ <= 0 || height_ <= 0; }
+    int strideBytes() const { return width_ * 4; }
+    uint32_t* data() { return pixels_.data(); }
+    const uint32_t* data() const { return pixels_.data(); }
+    uint32_t* row(int32_t y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
+    const uint32_t* row(int32_t y) const {
+        return pixels_.data() + static_cast<size_t>(y) * width_;
+    }
+    uint32_t pixel(int32_t x, int32_t y) const { return row(y)[x]; }
+    void setPixel(int32_t x, int32_t y, uint32_t v) { row(y)[x] = v; }
+
+    void fill(uint32_t value);
+    // Fills [x0, x1) x [y0, y1), clipped to the image.
+    void fillRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t value);
+
+private:
+    int32_t width_ = 0, height_ = 0;
+    std::vector<uint32_t> pixels_;
+};
+
+}  // namespace host

@@ -1,0 +1,53 @@
+#include "host/property_bag.hpp"
+
+#include <algorithm>
+
+namespace host {
+
+namespace {
+bool keyEquals(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto lower = [](char c) {
+                   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+               };
+               return lower(x) == lower(y);
+           });
+}
+}  // namespace
+
+Variant detachedCopy(const Variant& v) {
+    if (v.isObject() && v.asObject()) return Variant(v.asObject()->clone());
+    return v;
+}
+
+const PropertyBag::Entry* PropertyBag::find(std::string_view key) const {
+    for (const Entry& e : entries_)
+        if (keyEquals(e.key, key)) return &e;
+    return nullptr;
+}
+
+Variant PropertyBag::ReadProperty(std::string_view key, const Variant& defaultValue) const {
+    const Entry* e = find(key);
+    return e ? detachedCopy(e->value) : defaultValue;
+}
+
+void PropertyBag::WriteProperty(std::string_view key, const Variant& value,
+                                const Variant& defaultValue) {
+    const bool atDefault = bagEqual(value, defaultValue);
+    auto it = std::find_if(entries_.begin(), entries_.end(),
+                           [&](const Entry& e) { return keyEquals(e.key, key); });
+    if (atDefault) {
+        if (it != entries_.end()) entries_.erase(it);
+        return;
+    }
+    if (it != entries_.end())
+        it->value = detachedCopy(value);
+    else
+        entries_.push_back({std::string(key), detachedCopy(value)});
+}
+
+void PropertyBag::add(std::string key, Variant value) {
+    entries_.push_back({std::move(key), std::move(value)});
+}
+
+}  // namespace host

@@ -1,0 +1,145 @@
+#pragma once
+// The run-time's value type and its conversion rules.
+//
+// Conversions follow the rules the controls are written against: to Integer (16-bit) and Long
+// (32-bit) round to nearest with ties to even and raise error 6 outside the type's range; Boolean
+// True is -1 as a number and any non-zero number is True; Empty is 0, "" and False; a numeric
+// string converts to its number (blanks around it allowed, &H hex and &O octal too), any other
+// string raises 13; an object where a value is wanted raises 13.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace host {
+
+[[noreturn]] void throwTypeMismatch();
+
+enum class VarType : uint8_t { Empty, Integer, Long, Single, Double, Boolean, String, Object, Array };
+
+std::string_view varTypeName(VarType t);
+
+// A font or picture reference. Fonts and pictures compare by value where the property bag
+// compares a value with its default; everything else compares by identity.
+class Object {
+public:
+    virtual ~Object() = default;
+    virtual std::string_view typeName() const = 0;
+    virtual bool sameValue(const Object& other) const { return this == &other; }
+    // A copy with the same value; immutable payloads (decoded pixels) may be shared.
+    virtual std::shared_ptr<Object> clone() const = 0;
+};
+using ObjectRef = std::shared_ptr<Object>;
+
+// A one-dimensional array of Longs, passed by reference to methods that take an array.
+// An undimensioned array has no bounds at all; reading them raises error 9.
+struct LongArray {
+    bool dimensioned = false;
+    int32_t lowerBound = 0;
+    std::vector<int32_t> items;
+
+    int32_t lbound() const;
+    int32_t ubound() const;
+    int32_t& at(int32_t index);  // error 9 outside the bounds
+};
+using ArrayRef = std::shared_ptr<LongArray>;
+
+class Variant {
+public:
+    Variant() = default;  // Empty
+    Variant(int16_t v) : v_(v) {}
+    Variant(int32_t v) : v_(v) {}
+    Variant(float v) : v_(v) {}
+    Variant(double v) : v_(v) {}
+    Variant(bool v) : v_(Bool{v}) {}
+    Variant(std::string v) : v_(std::move(v)) {}
+    Variant(std::string_view v) : v_(std::string(v)) {}
+    Variant(const char* v) : v_(std::string(v)) {}
+    Variant(ObjectRef v) : v_(std::move(v)) {}
+    template <class T>
+        requires std::is_base_of_v<Object, T>
+    Variant(std::shared_ptr<T> v) : v_(ObjectRef(std::move(v))) {}
+    Variant(ArrayRef v) : v_(std::move(v)) {}
+
+    static Variant nothing() { return Variant(ObjectRef{}); }
+
+    VarType type() const noexcept { return static_cast<VarType>(v_.index()); }
+    bool isEmpty() const noexcept { return type() == VarType::Empty; }
+    bool isNumeric() const noexcept;  // Integer, Long, Single, Double or Boolean
+    bool isObject() const noexcept { return type() == VarType::Object; }
+    bool isNothing() const noexcept { return isObject() && !std::get<ObjectRef>(v_); }
+
+    // Conversions; each raises a RuntimeError (6 or 13) where the rules say so.
+    int16_t toInteger() const;
+    int32_t toLong() const;
+    float toSingle() const;
+    double toDouble() const;
+    bool toBoolean() const;
+    std::string toString() const;
+    ObjectRef toObject() const;  // Object (possibly Nothing); 13 for anything else
+    template <class T>
+    std::shared_ptr<T> toObjectOf() const;  // Nothing, or an object of type T; 13 otherwise
+    ArrayRef toArray() const;               // 13 unless an array
+    // An OLE_COLOR: any number from -2^31 to 2^32-1 (negative Longs keep their bits).
+    uint32_t toColor() const;
+
+    // Direct access for code that has checked type().
+    int16_t asInteger() const { return std::get<int16_t>(v_); }
+    int32_t asLong() const { return std::get<int32_t>(v_); }
+    float asSingle() const { return std::get<float>(v_); }
+    double asDouble() const { return std::get<double>(v_); }
+    bool asBoolean() const { return std::get<Bool>(v_).value; }
+    const std::string& asString() const { return std::get<std::string>(v_); }
+    const ObjectRef& asObject() const { return std::get<ObjectRef>(v_); }
+    const ArrayRef& asArray() const { return std::get<ArrayRef>(v_); }
+
+    // A short description for messages and dumps: "Long 5", "String \"x\"", "Nothing".
+    std::string describe() const;
+
+private:
+    struct Bool {
+        bool value;
+    };
+    std::variant<std::monostate, int16_t, int32_t, float, double, Bool, std::string, ObjectRef,
+                 ArrayRef>
+        v_;
+};
+
+template <class T>
+std::shared_ptr<T> Variant::toObjectOf() const {
+    ObjectRef o = toObject();
+    if (!o) return nullptr;
+    auto typed = std::dynamic_pointer_cast<T>(o);
+    if (!typed) throwTypeMismatch();
+    return typed;
+}
+
+// Equality as the property bag needs it: numbers by value across types (Boolean as -1/0, Empty
+// as 0), strings exactly (Empty as ""), objects by identity or, for fonts and pictures, by value.
+bool bagEqual(const Variant& a, const Variant& b);
+
+// Numeric helpers for the controls' arithmetic.
+int16_t cint(double v);  // round half to even; 6 outside -32768..32767 (and for NaN)
+int32_t clng(double v);  // round half to even; 6 outside the 32-bit range
+float csng(double v);    // 6 when a finite value is beyond the Single range
+// The "\" operator: both operands rounded to Long, then a quotient truncated toward zero.
+// Error 11 for a zero divisor, 6 when the quotient overflows.
+int32_t intDiv(double a, double b);
+// The "/" operator: error 11 for x / 0, error 6 for 0 / 0 and for an infinite quotient.
+double fdiv(double a, double b);
+
+// Text of a number as the run-time writes it: "50", "-3", "8.25" (a Single keeps 7 significant
+// digits, a Double 15), "1E+15".
+std::string formatDouble(double v);
+std::string formatSingle(float v);
+// Str(): the text of a number with a blank in the sign position of a non-negative one (" 50").
+std::string Str(const Variant& v);
+
+// Parses a numeric string; returns false if the text is not a number.
+// The value is the one the run-time would see (hex up to 4 digits is a 16-bit value).
+bool parseNumber(std::string_view text, double& out);
+
+}  // namespace host
