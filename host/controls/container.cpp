@@ -1,0 +1,122 @@
+#include "host/controls/container.hpp"
+
+#include <algorithm>
+
+#include "host/error.hpp"
+#include "host/variant.hpp"
+
+namespace host {
+
+void requireValidColor(OLE_COLOR c) {
+    if (!isValidColor(c)) raise(err::InvalidPropertyValue);
+}
+
+Container::Container(ControlKind kind, std::string name, Container* parent, UserControl* root,
+                     OLE_COLOR backColor)
+    : Control(kind, std::move(name), parent, root), backColor_(backColor) {}
+
+Control* Container::child(std::string_view name) const {
+    for (Control* c : z_)
+        if (c->name() == name) return c;
+    return nullptr;
+}
+
+double Container::clientWidthTwips() const {
+    return std::max(0.0, widthTwips() - 2.0 * borderPixels() * twipsPerPixelX());
+}
+double Container::clientHeightTwips() const {
+    return std::max(0.0, heightTwips() - 2.0 * borderPixels() * twipsPerPixelY());
+}
+
+ScaleAxis Container::axisX() const {
+    return {userX_, scaleLeft_, scaleWidth_, clientWidthTwips()};
+}
+ScaleAxis Container::axisY() const {
+    return {userY_, scaleTop_, scaleHeight_, clientHeightTwips()};
+}
+
+float Container::ScaleWidth() const {
+    return static_cast<float>(axisX().reportedExtent());
+}
+float Container::ScaleHeight() const {
+    return static_cast<float>(axisY().reportedExtent());
+}
+float Container::ScaleLeft() const {
+    return static_cast<float>(scaleLeft_);
+}
+float Container::ScaleTop() const {
+    return static_cast<float>(scaleTop_);
+}
+
+// Setting one extent makes a user scale on both axes; the other keeps the number it reported,
+// so nothing moves physically.
+void Container::setScaleWidth(double v) {
+    const double s = static_cast<double>(csng(v));
+    if (s == 0 || !std::isfinite(s)) raise(err::InvalidPropertyValue);
+    if (!userY_) scaleHeight_ = axisY().reportedExtent(), userY_ = true;
+    scaleWidth_ = s;
+    userX_ = true;
+    invalidate();
+}
+
+void Container::setScaleHeight(double v) {
+    const double s = static_cast<double>(csng(v));
+    if (s == 0 || !std::isfinite(s)) raise(err::InvalidPropertyValue);
+    if (!userX_) scaleWidth_ = axisX().reportedExtent(), userX_ = true;
+    scaleHeight_ = s;
+    userY_ = true;
+    invalidate();
+}
+
+void Container::setScaleLeft(double v) {
+    const double s = static_cast<double>(csng(v));
+    if (!userX_) scaleWidth_ = axisX().reportedExtent(), userX_ = true;
+    if (!userY_) scaleHeight_ = axisY().reportedExtent(), userY_ = true;
+    scaleLeft_ = s;
+}
+
+void Container::setScaleTop(double v) {
+    const double s = static_cast<double>(csng(v));
+    if (!userX_) scaleWidth_ = axisX().reportedExtent(), userX_ = true;
+    if (!userY_) scaleHeight_ = axisY().reportedExtent(), userY_ = true;
+    scaleTop_ = s;
+}
+
+void Container::setBackColor(OLE_COLOR c) {
+    requireValidColor(c);
+    if (c == backColor_) return;
+    backColor_ = c;
+    invalidate();
+}
+
+PixelRect Container::clientPixelRect() const {
+    const PixelRect r =
+        parent() ? pixelRect() : PixelRect{0, 0, pixelRect().width(), pixelRect().height()};
+    const int32_t b = borderPixels();
+    PixelRect c{r.x0 + b, r.y0 + b, r.x1 - b, r.y1 - b};
+    if (c.x1 < c.x0) c.x1 = c.x0;
+    if (c.y1 < c.y0) c.y1 = c.y0;
+    return c;
+}
+
+void Container::clientOrigin(int32_t& x, int32_t& y) const {
+    const PixelRect abs = absolutePixelRect();
+    x = abs.x0 + borderPixels();
+    y = abs.y0 + borderPixels();
+}
+
+void Container::moveToFront(Control* c) {
+    auto it = std::find(z_.begin(), z_.end(), c);
+    if (it == z_.end()) return;
+    z_.erase(it);
+    z_.push_back(c);
+}
+
+void Container::moveToBack(Control* c) {
+    auto it = std::find(z_.begin(), z_.end(), c);
+    if (it == z_.end()) return;
+    z_.erase(it);
+    z_.insert(z_.begin(), c);
+}
+
+}  // namespace host

@@ -1,0 +1,74 @@
+#pragma once
+// Containers (the user control and picture boxes): they own constituents, clip them to their
+// client area and place them in their scale.
+
+#include <memory>
+#include <vector>
+
+#include "host/color.hpp"
+#include "host/controls/control.hpp"
+
+namespace host {
+
+class Container : public Control {
+  public:
+    // Children in z-order, bottom first. Rendering and hit-testing put windowed ones above
+    // windowless ones regardless of their place in this list.
+    const std::vector<Control*>& children() const { return z_; }
+    Control* child(std::string_view name) const;
+
+    template <class T>
+    T& add(std::string name) {
+        auto c = std::unique_ptr<T>(new T(std::move(name), this, &root()));
+        T& ref = *c;
+        owned_.push_back(std::move(c));
+        z_.push_back(&ref);
+        return ref;
+    }
+
+    // The scale: twips until ScaleWidth/ScaleHeight are set, then a user scale from the
+    // top-left. Setting a zero extent is refused with error 380.
+    float ScaleWidth() const;
+    float ScaleHeight() const;
+    float ScaleLeft() const;
+    float ScaleTop() const;
+    void setScaleWidth(double v);
+    void setScaleHeight(double v);
+    void setScaleLeft(double v);
+    void setScaleTop(double v);
+    bool hasUserScale() const { return userX_ || userY_; }
+    ScaleAxis axisX() const;
+    ScaleAxis axisY() const;
+
+    // Colours are refused with error 380 unless they translate.
+    OLE_COLOR BackColor() const { return backColor_; }
+    virtual void setBackColor(OLE_COLOR c);
+
+    // The client area: the control less its border.
+    virtual int32_t borderPixels() const { return 0; }
+    double clientWidthTwips() const;
+    double clientHeightTwips() const;
+    // Client rectangle in the container's own parent-relative pixels.
+    PixelRect clientPixelRect() const;
+    // Client origin in the user control's pixels.
+    void clientOrigin(int32_t& x, int32_t& y) const;
+
+  protected:
+    Container(ControlKind kind, std::string name, Container* parent, UserControl* root,
+              OLE_COLOR backColor);
+    friend class Control;
+    void moveToFront(Control* c);
+    void moveToBack(Control* c);
+
+  private:
+    std::vector<std::unique_ptr<Control>> owned_;
+    std::vector<Control*> z_;
+    bool userX_ = false, userY_ = false;
+    double scaleLeft_ = 0, scaleTop_ = 0, scaleWidth_ = 0, scaleHeight_ = 0;
+    OLE_COLOR backColor_;
+};
+
+// Raises error 380 unless the colour translates.
+void requireValidColor(OLE_COLOR c);
+
+}  // namespace host

@@ -1,0 +1,112 @@
+#pragma once
+// A constituent control (or the user control itself): a rectangle in its container's scale,
+// visibility, z-order and the event handlers the owning control attached to it.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/scale.hpp"
+
+namespace host {
+
+class Container;
+class UserControl;
+
+enum class ControlKind : uint8_t { UserControl, PictureBox, Label, Image, Shape, CheckBox };
+std::string_view kindName(ControlKind kind);
+
+// Handlers a control attaches to a constituent; arguments are by reference, so a handler's
+// change is what the caller sees afterwards.
+struct ControlEvents {
+    std::function<void()> Click;
+    std::function<void()> DblClick;
+    std::function<void(int16_t& Button, int16_t& Shift, float& X, float& Y)> MouseDown;
+    std::function<void(int16_t& Button, int16_t& Shift, float& X, float& Y)> MouseMove;
+    std::function<void(int16_t& Button, int16_t& Shift, float& X, float& Y)> MouseUp;
+    std::function<void(int16_t& KeyCode, int16_t& Shift)> KeyDown;
+    std::function<void(int16_t& KeyAscii)> KeyPress;
+    std::function<void(int16_t& KeyCode, int16_t& Shift)> KeyUp;
+};
+
+class Control {
+  public:
+    virtual ~Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    ControlKind kind() const { return kind_; }
+    const std::string& name() const { return name_; }
+    Container* parent() const { return parent_; }
+    UserControl& root() const { return *root_; }
+    // Windowed constituents lie above windowless ones of the same container and take focus.
+    bool windowed() const {
+        return kind_ == ControlKind::PictureBox || kind_ == ControlKind::CheckBox;
+    }
+
+    // Position and size in the container's scale, as Single. Assignments round to Single; a
+    // negative width or height is refused with error 380 and changes nothing.
+    virtual float Left() const;
+    virtual float Top() const;
+    virtual float Width() const;
+    virtual float Height() const;
+    void setLeft(double v);
+    void setTop(double v);
+    virtual void setWidth(double v);
+    virtual void setHeight(double v);
+    void Move(double left, std::optional<double> top = {}, std::optional<double> width = {},
+              std::optional<double> height = {});
+
+    bool Visible() const { return visible_; }
+    void setVisible(bool v);
+    // 0 brings the control to the front of its layer (windowed or windowless), 1 to the back.
+    void ZOrder(int position = 0);
+
+    ControlEvents on;
+
+    // Physical geometry: twips from the container's client origin.
+    double leftTwips() const { return x_; }
+    double topTwips() const { return y_; }
+    virtual double widthTwips() const { return w_; }
+    virtual double heightTwips() const { return h_; }
+    // Pixel rectangle relative to the container's client origin (each edge rounded).
+    PixelRect pixelRect() const;
+    // Pixel rectangle in the user control's pixels, not clipped.
+    PixelRect absolutePixelRect() const;
+    // The part of the control that can show: clipped by every container's client area.
+    PixelRect visiblePixelRect() const;
+    // False if the control or a container above it is hidden.
+    bool shownOnScreen() const;
+
+    // Repaint bookkeeping: the renderer records what it drew; a change marks the control dirty.
+    void invalidate();
+    bool isDirty() const { return dirty_; }
+    PixelRect lastDrawn() const { return lastDrawn_; }
+    void markDrawn(const PixelRect& r) { lastDrawn_ = r, dirty_ = false; }
+    // True when something the control shows changed without a setter being called (a shared
+    // font object's attributes).
+    virtual bool contentStale() const { return false; }
+
+  protected:
+    Control(ControlKind kind, std::string name, Container* parent, UserControl* root);
+    double twipsPerPixelX() const;
+    double twipsPerPixelY() const;
+    // Applies a physical rectangle; derived classes react to size changes.
+    virtual void setGeometryTwips(double x, double y, double w, double h);
+    void clearDirtyFlag() { dirty_ = false; }
+
+  private:
+    friend class Container;
+    ControlKind kind_;
+    std::string name_;
+    Container* parent_;
+    UserControl* root_;
+    double x_ = 0, y_ = 0, w_ = 0, h_ = 0;
+    bool visible_ = true;
+    bool dirty_ = false;
+    PixelRect lastDrawn_;
+};
+
+}  // namespace host

@@ -1,0 +1,96 @@
+#include "host/controls/label.hpp"
+
+#include "host/controls/container.hpp"
+#include "host/error.hpp"
+#include "host/user_control.hpp"
+
+namespace host {
+
+Label::Label(std::string name, Container* parent, UserControl* root)
+    : Control(ControlKind::Label, std::move(name), parent, root),
+      font_(std::make_shared<host::Font>("MS Sans Serif", 8.25)) {}
+
+void Label::setCaption(std::string text) {
+    if (text == caption_) return;
+    invalidate();
+    caption_ = std::move(text);
+    sizeStale_ = true;
+}
+
+void Label::setFont(FontRef font) {
+    if (!font) raise(err::InvalidPropertyValue);
+    invalidate();
+    font_ = std::move(font);
+    sizeStale_ = true;
+}
+
+void Label::setForeColor(OLE_COLOR c) {
+    requireValidColor(c);
+    if (c == foreColor_) return;
+    foreColor_ = c;
+    invalidate();
+}
+
+void Label::setBackColor(OLE_COLOR c) {
+    requireValidColor(c);
+    if (c == backColor_) return;
+    backColor_ = c;
+    invalidate();
+}
+
+void Label::setBackStyle(int16_t v) {
+    if (v != 0 && v != 1) raise(err::InvalidPropertyValue);
+    backStyle_ = v;
+    invalidate();
+}
+
+void Label::setAlignment(int16_t v) {
+    if (v < 0 || v > 2) raise(err::InvalidPropertyValue);
+    alignment_ = v;
+    invalidate();
+}
+
+void Label::setAutoSize(bool v) {
+    invalidate();
+    autoSize_ = v;
+    sizeStale_ = true;
+}
+
+void Label::setBorderStyle(int16_t v) {
+    if (v != 0 && v != 1) raise(err::InvalidPropertyValue);
+    invalidate();
+    borderStyle_ = v;
+    sizeStale_ = true;
+}
+
+TextExtent Label::textExtent() const {
+    return layout_.measure(caption_, font_, root().Screen().twipsPerPixelY);
+}
+
+void Label::refreshAutoSize() const {
+    if (!sizeStale_ && sizedFontVersion_ == font_->version()) return;
+    const TextExtent e = textExtent();
+    const int32_t edge = borderStyle_ == 1 ? 2 : 0;
+    autoW_ = (e.width + 2 * edge) * twipsPerPixelX();
+    autoH_ = (e.height + 2 * edge) * twipsPerPixelY();
+    sizedFontVersion_ = font_->version();
+    sizeStale_ = false;
+}
+
+double Label::widthTwips() const {
+    if (!autoSize_) return Control::widthTwips();
+    refreshAutoSize();
+    return autoW_;
+}
+
+double Label::heightTwips() const {
+    if (!autoSize_) return Control::heightTwips();
+    refreshAutoSize();
+    return autoH_;
+}
+
+bool Label::contentStale() const {
+    return drawnFontVersion_ != font_->version();
+}
+
+}  // namespace host

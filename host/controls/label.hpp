@@ -1,0 +1,63 @@
+#pragma once
+// A label: text in a font and colour on a transparent or opaque background, optionally sized to
+// its text, optionally with a sunken 3D edge.
+
+#include <string>
+
+#include "host/color.hpp"
+#include "host/controls/control.hpp"
+#include "host/font.hpp"
+#include "host/text.hpp"
+
+namespace host {
+
+class Label : public Control {
+  public:
+    Label(std::string name, Container* parent, UserControl* root);
+
+    const std::string& Caption() const { return caption_; }
+    void setCaption(std::string text);
+    // The label's own font object: changing its attributes shows at once.
+    FontRef Font() const { return font_; }
+    void setFont(FontRef font);  // Nothing is refused with error 380
+    OLE_COLOR ForeColor() const { return foreColor_; }
+    void setForeColor(OLE_COLOR c);
+    OLE_COLOR BackColor() const { return backColor_; }
+    void setBackColor(OLE_COLOR c);
+    int16_t BackStyle() const { return backStyle_; }  // 0 transparent, 1 opaque
+    void setBackStyle(int16_t v);
+    int16_t Alignment() const { return alignment_; }  // 0 left, 1 right, 2 centre
+    void setAlignment(int16_t v);
+    bool AutoSize() const { return autoSize_; }
+    void setAutoSize(bool v);
+    int16_t BorderStyle() const { return borderStyle_; }  // 0 none, 1 sunken 3D edge
+    void setBorderStyle(int16_t v);
+
+    // An auto-sized label reports the size of its text (plus its edge) in its container's scale.
+    double widthTwips() const override;
+    double heightTwips() const override;
+
+    // The text laid out for the current caption, font and screen (for the renderer).
+    TextExtent textExtent() const;
+    TextLayout& layout() const { return layout_; }
+    bool contentStale() const override;
+    void noteDrawnFontVersion() const { drawnFontVersion_ = font_->version(); }
+
+  private:
+    void refreshAutoSize() const;
+    std::string caption_;
+    FontRef font_;
+    OLE_COLOR foreColor_ = 0x80000012u;
+    OLE_COLOR backColor_ = 0x8000000Fu;
+    int16_t backStyle_ = 1;
+    int16_t alignment_ = 0;
+    bool autoSize_ = false;
+    int16_t borderStyle_ = 0;
+    mutable TextLayout layout_;
+    mutable double autoW_ = 0, autoH_ = 0;
+    mutable uint64_t sizedFontVersion_ = 0;
+    mutable bool sizeStale_ = true;
+    mutable uint64_t drawnFontVersion_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,101 @@
+#include "host/controls/picture_box.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/error.hpp"
+#include "host/variant.hpp"
+
+namespace host {
+
+PictureBox::PictureBox(std::string name, Container* parent, UserControl* root)
+    : Container(ControlKind::PictureBox, std::move(name), parent, root, 0x8000000Fu) {}
+
+PictureBox::~PictureBox() {
+    if (dc_) releaseDC(dc_);
+}
+
+void PictureBox::setBorderStyle(int16_t v) {
+    if (v != 0 && v != 1) raise(err::InvalidPropertyValue);
+    if (v == borderStyle_) return;
+    borderStyle_ = v;
+    invalidate();
+}
+
+void PictureBox::setForeColor(OLE_COLOR c) {
+    requireValidColor(c);
+    foreColor_ = c;
+}
+
+void PictureBox::Cls() {
+    if (!drawn_.empty()) invalidate();
+    drawn_ = Image();
+}
+
+HDC PictureBox::hDC() {
+    if (!dc_) dc_ = createDC(this);
+    return dc_;
+}
+
+// The first drawing allocates the client area as it is then (the area drawing can reach);
+// later drawing past it grows the image. Shrinking the box never crops what was drawn, so
+// growing back shows it again.
+void PictureBox::ensureCovers(int32_t width, int32_t height) {
+    if (width <= drawn_.width() && height <= drawn_.height()) return;
+    const int32_t w = std::max({width, drawn_.width(), surfaceWidth()});
+    const int32_t h = std::max({height, drawn_.height(), surfaceHeight()});
+    Image grown(w, h, 0);
+    for (int32_t y = 0; y < drawn_.height(); ++y)
+        std::memcpy(grown.row(y), drawn_.row(y), static_cast<size_t>(drawn_.width()) * 4);
+    drawn_ = std::move(grown);
+}
+
+void PictureBox::fillSolid(const RECT& r, COLORREF color) {
+    ensureCovers(r.right, r.bottom);
+    drawn_.fillRect(r.left, r.top, r.right, r.bottom, argbFromColorref(color));
+    invalidate();
+}
+
+void PictureBox::Line(double x1, double y1, double x2, double y2, std::optional<OLE_COLOR> color,
+                      LineMode mode) {
+    const OLE_COLOR c = color ? *color : foreColor_;
+    requireValidColor(c);
+    const COLORREF rgb = translateColor(c);
+    const ScaleAxis ax = axisX(), ay = axisY();
+    const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
+    int32_t px1 = pixelEdge(ax.positionToTwips(csng(x1)), tx);
+    int32_t py1 = pixelEdge(ay.positionToTwips(csng(y1)), ty);
+    int32_t px2 = pixelEdge(ax.positionToTwips(csng(x2)), tx);
+    int32_t py2 = pixelEdge(ay.positionToTwips(csng(y2)), ty);
+    const int32_t sw = surfaceWidth(), sh = surfaceHeight();
+    auto fill = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
+        RECT rc{std::max(l, 0), std::max(t, 0), std::min(r, sw), std::min(b, sh)};
+        if (rc.left < rc.right && rc.top < rc.bottom) fillSolid(rc, rgb);
+    };
+    if (mode != LineMode::Line) {
+        const int32_t l = std::min(px1, px2), r = std::max(px1, px2);
+        const int32_t t = std::min(py1, py2), b = std::max(py1, py2);
+        if (mode == LineMode::BoxFill) {
+            fill(l, t, r, b);
+        } else {
+            fill(l, t, r, t + 1);
+            fill(l, b - 1, r, b);
+            fill(l, t, l + 1, b);
+            fill(r - 1, t, r, b);
+        }
+        return;
+    }
+    // A one-pixel line; the end point is not drawn, as with the platform's line drawing.
+    int32_t dx = std::abs(px2 - px1), dy = -std::abs(py2 - py1);
+    const int32_t sx = px1 < px2 ? 1 : -1, sy = py1 < py2 ? 1 : -1;
+    int32_t e = dx + dy;
+    for (int32_t steps = 0; (px1 != px2 || py1 != py2) && steps < 1 << 20; ++steps) {
+        fill(px1, py1, px1 + 1, py1 + 1);
+        const int32_t e2 = 2 * e;
+        if (e2 >= dy) e += dy, px1 += sx;
+        if (e2 <= dx) e += dx, py1 += sy;
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,58 @@
+#pragma once
+// A picture box: a windowed container with an optional sunken 3D edge and a persistent image
+// that keeps what is drawn into it (through hDC and the GDI layer, or Line) until Cls.
+
+#include <optional>
+
+#include "host/controls/container.hpp"
+#include "host/gdi.hpp"
+#include "host/image.hpp"
+
+namespace host {
+
+class PictureBox : public Container, public DrawSurface {
+  public:
+    PictureBox(std::string name, Container* parent, UserControl* root);
+    ~PictureBox() override;
+
+    // 0 none, 1 a 2-pixel sunken 3D edge that takes space from the client area.
+    int16_t BorderStyle() const { return borderStyle_; }
+    void setBorderStyle(int16_t v);
+    // Drawing always persists here; the flag is kept for the code that sets it.
+    bool AutoRedraw() const { return autoRedraw_; }
+    void setAutoRedraw(bool v) { autoRedraw_ = v; }
+    OLE_COLOR ForeColor() const { return foreColor_; }
+    void setForeColor(OLE_COLOR c);
+
+    // Clears what was drawn: the box shows its BackColor again.
+    void Cls();
+    // A device context onto the persistent image, valid while the box lives.
+    HDC hDC();
+
+    enum class LineMode { Line, Box, BoxFill };
+    // Line (x1, y1)-(x2, y2) in the box's scale; a box's edges round to the nearest pixel
+    // boundary, so boxes sharing an edge in scale units tile without gap or overlap.
+    void Line(double x1, double y1, double x2, double y2, std::optional<OLE_COLOR> color = {},
+              LineMode mode = LineMode::Line);
+
+    // What was drawn, in client pixels from the client's top-left; null until something is
+    // drawn. Pixels never drawn are 0 (transparent), drawn ones are opaque.
+    const Image* persistentImage() const { return drawn_.empty() ? nullptr : &drawn_; }
+
+    int32_t borderPixels() const override { return borderStyle_ == 1 ? 2 : 0; }
+
+    // DrawSurface: the client area as it is now.
+    int32_t surfaceWidth() const override { return clientPixelRect().width(); }
+    int32_t surfaceHeight() const override { return clientPixelRect().height(); }
+    void fillSolid(const RECT& r, COLORREF color) override;
+
+  private:
+    void ensureCovers(int32_t width, int32_t height);
+    int16_t borderStyle_ = 1;
+    bool autoRedraw_ = false;
+    OLE_COLOR foreColor_ = 0x80000012u;
+    HDC dc_ = 0;
+    Image drawn_;
+};
+
+}  // namespace host

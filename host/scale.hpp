@@ -1,0 +1,67 @@
+#pragma once
+// The one place where a container's scale maps to twips and twips to pixels.
+//
+// A container reports its children's positions in its scale: twips by default, or a user scale
+// from the top-left once ScaleWidth/ScaleHeight are set. Children keep their physical place
+// (twips from the container's client origin), so a scale change only changes the numbers they
+// report; a container with a user scale keeps its scale extents when resized.
+
+#include <cmath>
+#include <cstdint>
+
+namespace host {
+
+struct ScaleAxis {
+    bool user = false;       // false: units are twips
+    double origin = 0;       // ScaleLeft / ScaleTop
+    double extent = 0;       // ScaleWidth / ScaleHeight when user
+    double clientTwips = 0;  // the client area's extent along this axis
+
+    // Twips per unit. A zero-sized client keeps a one-twip reference so numbers stay finite.
+    double twipsPerUnit() const {
+        if (!user) return 1.0;
+        const double client = clientTwips > 0 ? clientTwips : 1.0;
+        return client / extent;
+    }
+    double positionToTwips(double units) const { return (units - origin) * twipsPerUnit(); }
+    double twipsToPosition(double twips) const { return twips / twipsPerUnit() + origin; }
+    double sizeToTwips(double units) const { return units * twipsPerUnit(); }
+    double twipsToSize(double twips) const { return twips / twipsPerUnit(); }
+    // What ScaleWidth / ScaleHeight report.
+    double reportedExtent() const { return user ? extent : clientTwips; }
+};
+
+// A pixel edge: twips rounded to the nearest pixel boundary (halves up), so rectangles that
+// share an edge in twips or scale units share it in pixels: no gap and no overlap.
+inline int32_t pixelEdge(double twips, double twipsPerPixel) {
+    double px = std::floor(twips / twipsPerPixel + 0.5);
+    if (!(px > -1e9)) return -1000000000;  // also NaN
+    if (px > 1e9) return 1000000000;
+    return static_cast<int32_t>(px);
+}
+
+// Pixel rectangles: [x0, x1) x [y0, y1).
+struct PixelRect {
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+    int32_t width() const { return x1 - x0; }
+    int32_t height() const { return y1 - y0; }
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    bool contains(int32_t x, int32_t y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+    PixelRect intersect(const PixelRect& o) const {
+        PixelRect r{x0 > o.x0 ? x0 : o.x0, y0 > o.y0 ? y0 : o.y0, x1 < o.x1 ? x1 : o.x1,
+                    y1 < o.y1 ? y1 : o.y1};
+        if (r.empty()) r = {};
+        return r;
+    }
+    PixelRect unite(const PixelRect& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        return {x0 < o.x0 ? x0 : o.x0, y0 < o.y0 ? y0 : o.y0, x1 > o.x1 ? x1 : o.x1,
+                y1 > o.y1 ? y1 : o.y1};
+    }
+    PixelRect offset(int32_t dx, int32_t dy) const { return {x0 + dx, y0 + dy, x1 + dx, y1 + dy}; }
+    bool operator==(const PixelRect&) const = default;
+};
+
+}  // namespace host

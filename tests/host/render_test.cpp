@@ -1,0 +1,274 @@
+#include "host/render/renderer.hpp"
+
+#include <gtest/gtest.h>
+
+#include "host/controls/check_box.hpp"
+#include "host/controls/label.hpp"
+#include "host/controls/picture_box.hpp"
+#include "host/controls/shape.hpp"
+#include "host/gdi.hpp"
+#include "host/render/frame3d.hpp"
+#include "host/render/tree_dump.hpp"
+#include "host/text.hpp"
+#include "scene_fixture.hpp"
+
+namespace host {
+namespace {
+
+using namespace testing;
+
+uint32_t sysPixel(uint8_t index) {
+    return argbFromColorref(systemColors()[index]);
+}
+
+class RenderTest : public ::testing::Test {
+  protected:
+    BasicSite site;
+    BareControl uc{site};
+    void SetUp() override {
+        uc.setExtent(100 * 15, 50 * 15);  // 100 x 50 px
+        uc.setBackColor(kOleWhite);
+    }
+    PictureBox& box(Container& parent, const char* name, OLE_COLOR back) {
+        PictureBox& b = parent.add<PictureBox>(name);
+        b.setBorderStyle(0);
+        b.setBackColor(back);
+        return b;
+    }
+};
+
+TEST_F(RenderTest, ChildrenAreClippedToTheirContainersClientArea) {
+    PictureBox& outer = box(uc, "Outer", kOleRed);
+    outer.Move(10 * 15, 10 * 15, 40 * 15, 20 * 15);
+    PictureBox& child = box(outer, "Child", kOleBlue);
+    child.Move(30 * 15, 10 * 15, 1000 * 15, 1000 * 15);  // far past the container
+    Image img = render(uc);
+    expectProbes(img, {
+                          {5, 5, kWhite, "outside everything"},
+                          {15, 15, kRed, "container background"},
+                          {45, 25, kBlue, "child inside the container"},
+                          {49, 29, kBlue, "child at the container's last pixel"},
+                          {50, 25, kWhite, "child clipped at the container's right edge"},
+                          {45, 30, kWhite, "child clipped at the container's bottom edge"},
+                      });
+}
+
+TEST_F(RenderTest, WindowedConstituentsLieAboveWindowlessOnesWhateverTheirOrder) {
+    PictureBox& pic = box(uc, "Pic", kOleRed);
+    pic.Move(0, 0, 20 * 15, 20 * 15);
+    Label& over = uc.add<Label>("Later");  // added after the picture box, still beneath it
+    over.setBackColor(kOleBlue);
+    over.Move(10 * 15, 10 * 15, 20 * 15, 20 * 15);
+    Shape& a = uc.add<Shape>("A");
+    a.setBackStyle(1);
+    a.setBackColor(kOleGreen);
+    a.setBorderStyle(0);
+    a.Move(25 * 15, 0, 20 * 15, 20 * 15);
+    expectProbes(render(uc), {{15, 15, kRed, "picture box over a later label"},
+                              {25, 25, kBlue, "label outside the picture box"},
+                              {27, 15, kGreen, "shape added after the label lies above it"}});
+    a.ZOrder(1);  // to the back of the windowless layer
+    expectProbes(render(uc), {{27, 15, kBlue, "label above the shape sent back"}});
+}
+
+TEST_F(RenderTest, PersistentImageSurvivesShrinkAndRegrowUntilCls) {
+    PictureBox& pic = box(uc, "Pic", kOleWhite);
+    pic.Move(0, 0, 40 * 15, 20 * 15);
+    const HDC dc = pic.hDC();
+    const HBRUSH brush = CreateSolidBrush(kOleBlue);
+    const RECT all{0, 0, 40, 20};
+    ASSERT_NE(FillRect(dc, &all, brush), 0);
+    DeleteObject(brush);
+    pic.setWidth(10 * 15);
+    Image small = render(uc);
+    expectProbes(small, {{5, 5, kBlue, "shrunk box shows its own top-left part"},
+                         {15, 5, kWhite, "outside the shrunk box"}});
+    pic.setWidth(40 * 15);
+    expectProbes(render(uc), {{35, 5, kBlue, "growing back shows the rest again"}});
+    pic.Cls();
+    EXPECT_EQ(pic.persistentImage(), nullptr);
+    expectProbes(render(uc), {{5, 5, kWhite, "Cls clears to BackColor"}});
+    // After Cls the same device context still draws.
+    const HBRUSH red = CreateSolidBrush(kOleRed);
+    const RECT one{1, 1, 2, 2};
+    FillRect(dc, &one, red);
+    DeleteObject(red);
+    expectProbes(render(uc), {{1, 1, kRed, "drawn after Cls"},
+                              {0, 0, kWhite,
+                               "FillRect's "
+                               "left/top edge "
+                               "only"}});
+}
+
+TEST_F(RenderTest, UndrawnPixelsShowTheCurrentBackColor) {
+    PictureBox& pic = box(uc, "Pic", kOleWhite);
+    pic.Move(0, 0, 40 * 15, 20 * 15);
+    pic.Line(0, 0, 150, 150, kOleBlue, PictureBox::LineMode::BoxFill);
+    pic.setBackColor(kOleGreen);
+    expectProbes(render(uc), {{5, 5, kBlue, "drawing kept across a BackColor change"},
+                              {20, 5, kGreen, "undrawn pixel in the new BackColor"}});
+}
+
+TEST_F(RenderTest, BandsInA512UnitScaleTileAnOddPixelWidthExactly) {
+    // 256 bands of 2 units over 97 pixels (512 units do not divide it), each its own colour.
+    // Painted forwards and backwards they must give the same pixels (no band reaches into its
+    // neighbour) with no background left (no gap).
+    auto paint = [&](bool forwards) {
+        BasicSite s;
+        BareControl c{s};
+        c.setExtent(100 * 15, 10 * 15);
+        c.setBackColor(kOleWhite);
+        PictureBox& pic = box(c, "Pic", kOleWhite);
+        pic.Move(0, 0, 97 * 15, 10 * 15);
+        pic.setScaleWidth(512);
+        pic.setScaleHeight(512);
+        for (int i = 0; i < 256; ++i) {
+            const int k = forwards ? i : 255 - i;
+            pic.Line(2 * k, 0, 2 * k + 2, 512, RGB(static_cast<uint8_t>(k), 0, 128),
+                     PictureBox::LineMode::BoxFill);
+        }
+        return render(c);
+    };
+    const Image a = paint(true), b = paint(false);
+    int previous = -1;
+    for (int x = 0; x < 97; ++x) {
+        EXPECT_EQ(argbText(a.pixel(x, 5)), argbText(b.pixel(x, 5))) << "column " << x;
+        ASSERT_NE(a.pixel(x, 5), kWhite) << "gap at column " << x;
+        const int band = static_cast<int>((a.pixel(x, 5) >> 16) & 0xFF);
+        EXPECT_GT(band, previous) << "bands run left to right, one per column at most";
+        previous = band;
+    }
+    // A column shows the band under its centre: 0.5 px is 2.64 units (band 1), 96.5 px is
+    // 509.4 units (band 254); bands 0 and 255 are narrower than the rounding and vanish.
+    EXPECT_EQ((a.pixel(0, 5) >> 16) & 0xFF, 1u);
+    EXPECT_EQ((a.pixel(96, 5) >> 16) & 0xFF, 254u);
+    EXPECT_EQ(a.pixel(97, 5), kWhite) << "nothing past the box";
+}
+
+TEST_F(RenderTest, SunkenEdgeRingsAndRaisedPanel) {
+    PictureBox& pic = box(uc, "Pic", kOleRed);
+    pic.setBorderStyle(1);
+    pic.Move(0, 0, 20 * 15, 20 * 15);
+    CheckBox& panel = uc.add<CheckBox>("Panel");
+    panel.setBackColor(kOleGreen);
+    panel.Move(30 * 15, 0, 20 * 15, 20 * 15);
+    expectProbes(render(uc),
+                 {
+                     {5, 0, sysPixel(kSunkenEdge.rings[0].topLeft), "sunken outer top"},
+                     {5, 1, sysPixel(kSunkenEdge.rings[1].topLeft), "sunken inner top"},
+                     {5, 19, sysPixel(kSunkenEdge.rings[0].bottomRight), "sunken outer bottom"},
+                     {18, 5, sysPixel(kSunkenEdge.rings[1].bottomRight), "sunken inner right"},
+                     {2, 2, kRed, "client area starts inside the 2-pixel edge"},
+                     {30, 5, sysPixel(kRaisedEdge.rings[0].topLeft), "raised outer left"},
+                     {49, 5, sysPixel(kRaisedEdge.rings[0].bottomRight), "raised outer right"},
+                     {40, 10, kGreen, "raised panel face in its BackColor"},
+                 });
+}
+
+TEST_F(RenderTest, AutoSizedLabelReportsItsTextSizeInItsContainersScale) {
+    PictureBox& pic = box(uc, "Pic", kOleWhite);
+    pic.Move(0, 0, 90 * 15, 40 * 15);
+    pic.setScaleWidth(512);
+    pic.setScaleHeight(512);
+    Label& cap = pic.add<Label>("Cap");
+    cap.setBackStyle(0);
+    cap.setAutoSize(true);
+    cap.Font()->setBold(true);
+    cap.setCaption(" 50%");
+    const TextExtent e = measureText(" 50%", *cap.Font(), 15);
+    ASSERT_GT(e.width, 0);
+    EXPECT_FLOAT_EQ(cap.Width(), static_cast<float>(e.width * 15.0 * 512 / (90 * 15)));
+    EXPECT_FLOAT_EQ(cap.Height(), static_cast<float>(e.height * 15.0 * 512 / (40 * 15)));
+    // The font object the getter returned is the label's own: growing it grows the label.
+    const float before = cap.Width();
+    cap.Font()->setSize(16);
+    EXPECT_GT(cap.Width(), before * 1.5f);
+}
+
+TEST_F(RenderTest, CyrillicCaptionDrawsInItsColourInsideTheLabel) {
+    Label& l = uc.add<Label>("Caption");
+    l.setBackStyle(0);
+    l.setForeColor(kOleBlue);
+    l.Move(10 * 15, 10 * 15, 80 * 15, 20 * 15);
+    l.setCaption("Загрузка");
+    Image img = render(uc);
+    int blueish = 0, outside = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const uint32_t p = img.pixel(x, y);
+            if (p == kWhite) continue;
+            const bool inLabel = x >= 10 && x < 90 && y >= 10 && y < 30;
+            if (!inLabel) ++outside;
+            if ((p & 0xFF) > ((p >> 16) & 0xFF) + 64) ++blueish;
+        }
+    EXPECT_GT(blueish, 20) << "the caption shows in its colour";
+    EXPECT_EQ(outside, 0) << "nothing drawn outside the label";
+}
+
+TEST_F(RenderTest, DirtyRegionCoversOldAndNewPlaceOfAMovedConstituent) {
+    Label& cover = uc.add<Label>("Cover");
+    cover.Move(0, 0, 10 * 15, 10 * 15);
+    render(uc);
+    uc.takeDirtyRegion();
+    EXPECT_TRUE(uc.takeDirtyRegion().empty()) << "nothing changed";
+    cover.setLeft(50 * 15);
+    EXPECT_EQ(uc.takeDirtyRegion(), (PixelRect{0, 0, 60, 10}));
+    cover.Font()->setItalic(true);  // no setter ran, yet what the label shows may change
+    EXPECT_EQ(uc.takeDirtyRegion(), (PixelRect{50, 0, 60, 10}));
+}
+
+TEST_F(RenderTest, RegionRenderTouchesOnlyTheRegion) {
+    Image img(100, 50, kBlack);
+    render(uc, img, {10, 10, 20, 20});
+    expectProbes(img, {{15, 15, kWhite, "inside the region"}, {25, 15, kBlack, "outside"}});
+}
+
+TEST_F(RenderTest, TreeDumpShowsGeometryScaleAndColours) {
+    PictureBox& pic = box(uc, "Pic", kOleRed);
+    pic.Move(150, 150, 600, 300);
+    pic.setScaleWidth(100);
+    Label& l = pic.add<Label>("Cap");
+    l.setCaption("Hi");
+    l.setVisible(false);
+    const std::string dump = dumpTree(uc);
+    EXPECT_NE(dump.find("PictureBox Pic [150,150 600x300] px(10,10 40x20) back=&H000000FF "
+                        "scale=100x300"),
+              std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find("    Label Cap"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("hidden"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("caption=\"Hi\""), std::string::npos) << dump;
+}
+
+TEST_F(RenderTest, ConstituentsRefuseValuesTheyCannotTake) {
+    Shape& s = uc.add<Shape>("S");
+    Label& l = uc.add<Label>("L");
+    const struct {
+        const char* what;
+        std::function<void()> f;
+    } cases[] = {
+        {"FillStyle 8", [&] { s.setFillStyle(8); }},
+        {"FillStyle -1", [&] { s.setFillStyle(-1); }},
+        {"BorderStyle 7", [&] { s.setBorderStyle(7); }},
+        {"untranslatable colour", [&] { s.setBackColor(0x80000040u); }},
+        {"palette-style colour", [&] { l.setForeColor(0x01000005u); }},
+        {"MousePointer 16", [&] { uc.setMousePointer(16); }},
+        {"MousePointer -1", [&] { uc.setMousePointer(-1); }},
+        {"Font Nothing", [&] { l.setFont(nullptr); }},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.f();
+            ADD_FAILURE() << c.what << " was accepted";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number(), 380) << c.what;
+        }
+    }
+    EXPECT_EQ(s.FillStyle(), 1);
+    EXPECT_EQ(uc.MousePointer(), 0);
+    uc.setMousePointer(99);
+    EXPECT_EQ(uc.MousePointer(), 99);
+}
+
+}  // namespace
+}  // namespace host
