@@ -1,0 +1,159 @@
+// The two painters: PaintGradient (two colours) and MultiGradient (any number), both as solid
+// bands laid from the far edge toward the start edge through the GDI layer, each band's colour
+// computed after the band before it was filled.
+
+#include <vector>
+
+#include "host/error.hpp"
+#include "host/gdi.hpp"
+#include "ombre/ombre.hpp"
+
+namespace ombre {
+
+using host::COLORREF;
+using host::RECT;
+
+namespace {
+
+Channels split(COLORREF c) {
+    return {static_cast<int16_t>(c & 255), static_cast<int16_t>((c >> 8) & 255),
+            static_cast<int16_t>((c >> 16) & 255)};
+}
+
+// One solid band: the brush lives only for its fill, so at most one exists at a time.
+void fillBand(host::HDC dc, const RECT& band, const Channels& c) {
+    const host::HBRUSH brush = host::CreateSolidBrush(static_cast<COLORREF>(
+        c.red + 256 * static_cast<int32_t>(c.green) + 65536 * static_cast<int32_t>(c.blue)));
+    host::FillRect(dc, &band, brush);
+    host::DeleteObject(brush);
+}
+
+// round(((n - i) * delta) / n + start), in double precision in exactly this order, to a 16-bit
+// integer with halves to even; n = 0 fails as 0 / 0 does.
+int16_t interpolate(int32_t n, int32_t i, double delta, int16_t start) {
+    return host::cint(host::fdiv((static_cast<double>(n) - i) * delta, n) + start);
+}
+
+}  // namespace
+
+void Ombre::PaintGradient(host::PictureBox& picture, uint32_t farColor, uint32_t nearColor,
+                          int32_t orientation) {
+    const host::Variant orient(orientation);
+    COLORREF c = 0;
+    host::OleTranslateColor(nearColor, 0, &c);  // a failing translation keeps c as it was
+    state_.GradientB = split(c);
+    host::OleTranslateColor(farColor, 0, &c);
+    state_.GradientA = split(c);
+    const Channels A = state_.GradientA, B = state_.GradientB;
+
+    picture.Cls();
+    const host::HDC dc = picture.hDC();
+    const int32_t Nh = host::intDiv(picture.Height(), Screen().twipsPerPixelY);
+    const int32_t Nw = host::intDiv(picture.Width(), Screen().twipsPerPixelX);
+    RECT band{0, 0, Nw, Nh};
+    Channels cur = A;
+    const double dr = static_cast<int16_t>(B.red - A.red);
+    const double dg = static_cast<int16_t>(B.green - A.green);
+    const double db = static_cast<int16_t>(B.blue - A.blue);
+    auto advance = [&](int32_t n, int32_t i) {
+        cur.red = interpolate(n, i, dr, A.red);
+        cur.green = interpolate(n, i, dg, A.green);
+        cur.blue = interpolate(n, i, db, A.blue);
+    };
+
+    if (orient.toLong() == Vertical) {
+        // Horizontal bands stacked from the bottom up.
+        int32_t step = Nh / 255;
+        if (step == 0) step = 1;
+        for (int32_t i = Nh; i >= 0; i -= step) {
+            band.top = band.bottom - step;
+            fillBand(dc, band, cur);
+            band.bottom = band.top;
+            advance(Nh, i);
+        }
+    } else if (orient.toLong() == Horizontal) {
+        // Vertical bands laid from the right to the left.
+        int32_t step = Nw / 255;
+        if (step == 0) step = 1;
+        for (int32_t i = Nw; i >= 0; i -= step) {
+            band.left = band.right - step;
+            fillBand(dc, band, cur);
+            band.right = band.left;
+            advance(Nw, i);
+        }
+    }
+}
+
+void Ombre::MultiGradient(host::ArrayRef& ArrColor) {
+    if (!ArrColor) host::raise(host::err::SubscriptOutOfRange);
+    host::LongArray& arr = *ArrColor;
+    // 1. Reverse in place through a temporary: the caller gets its array back reversed. An
+    //    array whose lower bound is above 0 fails at index 0 before anything is written back.
+    const int32_t n = arr.ubound();
+    std::vector<int32_t> temp(n >= 0 ? static_cast<size_t>(n) + 1 : 0);
+    for (int32_t i = 0; i <= n; ++i) temp[static_cast<size_t>(i)] = arr.at(n - i);
+    for (int32_t i = 0; i <= n; ++i) arr.at(i) = temp[static_cast<size_t>(i)];
+
+    // 2., 3.
+    const int32_t orientation = get_Orientation();
+    host::PictureBox& picture = *Picture1;
+    const int16_t count = host::cint(n);
+
+    // 4. The stop table, in painting order (row 0 is the far-edge colour). The translation's
+    //    output is shared by all rows: a failing element repeats the previous one.
+    if (count < 0) host::raise(host::err::SubscriptOutOfRange);
+    state_.StopTable.assign(static_cast<size_t>(count) + 1, {});
+    COLORREF c = 0;
+    for (int32_t i = 0; i <= count; ++i) {
+        host::OleTranslateColor(static_cast<uint32_t>(arr.at(i)), 0, &c);
+        const Channels ch = split(c);
+        state_.StopTable[static_cast<size_t>(i)] = {ch.red, ch.green, ch.blue};
+    }
+
+    // 5.
+    picture.setAutoRedraw(true);
+    picture.Cls();
+    const host::HDC dc = picture.hDC();
+    const int32_t Nh = host::intDiv(picture.Height(), Screen().twipsPerPixelY);
+    const int32_t Nw = host::intDiv(picture.Width(), Screen().twipsPerPixelX);
+    RECT band{0, 0, Nw, Nh};
+
+    // 6. Working arrays, one row per segment.
+    const auto& stop = state_.StopTable;
+    std::vector<Channels> current(static_cast<size_t>(count) + 1);
+    std::vector<std::array<double, 3>> difference(static_cast<size_t>(count) + 1);
+    for (int32_t k = 0; k < count; ++k) {
+        const auto& s0 = stop[static_cast<size_t>(k)];
+        const auto& s1 = stop[static_cast<size_t>(k) + 1];
+        current[static_cast<size_t>(k)] = {s0[0], s0[1], s0[2]};
+        for (int ch = 0; ch < 3; ++ch)
+            difference[static_cast<size_t>(k)][static_cast<size_t>(ch)] =
+                static_cast<int16_t>(s1[static_cast<size_t>(ch)] - s0[static_cast<size_t>(ch)]);
+    }
+
+    auto paint = [&](int32_t extent, int32_t RECT::*nearEdge, int32_t RECT::*farEdge) {
+        int32_t step = host::clng(host::fdiv(host::fdiv(extent, 255), count));
+        if (step == 0) step = 1;
+        const int32_t seg = host::intDiv(extent, count);
+        for (int32_t k = 0; k < count; ++k) {
+            Channels& cur = current[static_cast<size_t>(k)];
+            const auto& s = stop[static_cast<size_t>(k)];
+            const auto& d = difference[static_cast<size_t>(k)];
+            for (int32_t i = seg; i >= 0; i -= step) {
+                band.*nearEdge = band.*farEdge - step;
+                fillBand(dc, band, cur);
+                band.*farEdge = band.*nearEdge;
+                cur.red = interpolate(seg, i, d[0], s[0]);
+                cur.green = interpolate(seg, i, d[1], s[1]);
+                cur.blue = interpolate(seg, i, d[2], s[2]);
+            }
+        }
+    };
+    // 7., 8.; any other orientation leaves the picture cleared.
+    if (orientation == Vertical)
+        paint(Nh, &RECT::top, &RECT::bottom);
+    else if (orientation == Horizontal)
+        paint(Nw, &RECT::left, &RECT::right);
+}
+
+}  // namespace ombre
