@@ -29,8 +29,14 @@ void PictureBox::setForeColor(OLE_COLOR c) {
 }
 
 void PictureBox::Cls() {
-    if (!drawn_.empty()) invalidate();
+    if (!drawn_.empty() || !pending_.empty()) invalidate();
+    pending_.clear();
     drawn_ = Image();
+}
+
+const Image* PictureBox::persistentImage() const {
+    flushPending();
+    return drawn_.empty() ? nullptr : &drawn_;
 }
 
 HDC PictureBox::hDC() {
@@ -52,9 +58,52 @@ void PictureBox::ensureCovers(int32_t width, int32_t height) {
 }
 
 void PictureBox::fillSolid(const RECT& r, COLORREF color) {
-    ensureCovers(r.right, r.bottom);
-    drawn_.fillRect(r.left, r.top, r.right, r.bottom, argbFromColorref(color));
     invalidate();
+    const uint32_t argb = argbFromColorref(color);
+    constexpr int32_t kNarrow = 32;  // wider fills are row-friendly already
+    const bool sameRows = !pending_.empty() && r.top == pendingTop_ && r.bottom == pendingBottom_;
+    if (sameRows) {
+        pending_.push_back({r.left, r.right, argb});
+        return;
+    }
+    flushPending();
+    if (r.right - r.left <= kNarrow && r.bottom - r.top > 1) {
+        pendingTop_ = r.top, pendingBottom_ = r.bottom;
+        pending_.push_back({r.left, r.right, argb});
+        return;
+    }
+    fillNow(r, argb);
+}
+
+void PictureBox::fillNow(const RECT& r, uint32_t argb) {
+    ensureCovers(r.right, r.bottom);
+    drawn_.fillRect(r.left, r.top, r.right, r.bottom, argb);
+}
+
+// Applies the waiting spans, in the order they were filled, to one row template, then writes
+// that row into every row of the range: the same pixels as filling each span in turn.
+void PictureBox::flushPending() const {
+    if (pending_.empty()) return;
+    int32_t x0 = pending_.front().x0, x1 = pending_.front().x1;
+    for (const Span& s : pending_) x0 = std::min(x0, s.x0), x1 = std::max(x1, s.x1);
+    auto* self = const_cast<PictureBox*>(this);
+    self->ensureCovers(x1, pendingBottom_);
+    const size_t width = static_cast<size_t>(x1 - x0);
+    rowTemplate_.assign(width, 0);  // alpha 0: not covered by any span
+    for (const Span& s : pending_)
+        fillPixels(rowTemplate_.data() + (s.x0 - x0), static_cast<size_t>(s.x1 - s.x0), s.argb);
+    bool covered = true;
+    for (uint32_t p : rowTemplate_) covered &= (p >> 24) != 0;
+    for (int32_t y = pendingTop_; y < pendingBottom_; ++y) {
+        uint32_t* row = drawn_.row(y) + x0;
+        if (covered) {
+            std::memcpy(row, rowTemplate_.data(), width * 4);
+        } else {
+            for (size_t i = 0; i < width; ++i)
+                row[i] = (rowTemplate_[i] >> 24) ? rowTemplate_[i] : row[i];
+        }
+    }
+    pending_.clear();
 }
 
 void PictureBox::Line(double x1, double y1, double x2, double y2, std::optional<OLE_COLOR> color,

@@ -3,6 +3,7 @@
 // that keeps what is drawn into it (through hDC and the GDI layer, or Line) until Cls.
 
 #include <optional>
+#include <vector>
 
 #include "host/controls/container.hpp"
 #include "host/gdi.hpp"
@@ -37,7 +38,7 @@ class PictureBox : public Container, public DrawSurface {
 
     // What was drawn, in client pixels from the client's top-left; null until something is
     // drawn. Pixels never drawn are 0 (transparent), drawn ones are opaque.
-    const Image* persistentImage() const { return drawn_.empty() ? nullptr : &drawn_; }
+    const Image* persistentImage() const;
 
     int32_t borderPixels() const override { return borderStyle_ == 1 ? 2 : 0; }
 
@@ -48,11 +49,22 @@ class PictureBox : public Container, public DrawSurface {
 
   private:
     void ensureCovers(int32_t width, int32_t height);
+    void flushPending() const;
+    void fillNow(const RECT& r, uint32_t argb);
     int16_t borderStyle_ = 1;
     bool autoRedraw_ = false;
     OLE_COLOR foreColor_ = 0x80000012u;
     HDC dc_ = 0;
-    Image drawn_;
+    mutable Image drawn_;
+    // Narrow fills over one row range (a gradient's column bands) wait here and are completed
+    // row by row, so each row is written once and in order instead of once per band.
+    struct Span {
+        int32_t x0, x1;
+        uint32_t argb;
+    };
+    mutable std::vector<Span> pending_;
+    mutable int32_t pendingTop_ = 0, pendingBottom_ = 0;
+    mutable std::vector<uint32_t> rowTemplate_;
 };
 
 }  // namespace host

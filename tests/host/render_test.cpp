@@ -272,3 +272,49 @@ TEST_F(RenderTest, ConstituentsRefuseValuesTheyCannotTake) {
 
 }  // namespace
 }  // namespace host
+
+namespace host {
+namespace {
+
+// Narrow fills over one row range are completed row by row; whatever the mix of fills, the
+// pixels must be those of filling each rectangle in turn.
+TEST(PictureBoxFillTest, BatchedFillsGiveThePixelsOfSequentialFills) {
+    BasicSite site;
+    testing::BareControl uc{site};
+    uc.setExtent(64 * 15, 40 * 15);
+    PictureBox& pic = uc.add<PictureBox>("Pic");
+    pic.setBorderStyle(0);
+    pic.Move(0, 0, 64 * 15, 40 * 15);
+    Image expected(64, 40, 0);
+    const HDC dc = pic.hDC();
+    uint32_t seed = 12345;
+    auto next = [&](int32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int i = 0; i < 2000; ++i) {
+        RECT r;
+        const int kind = next(4);
+        // Runs of column bands sharing rows, with gaps and overlaps, broken by other fills.
+        const int32_t top = kind == 3 ? next(40) : (i / 50) % 3 * 5;
+        const int32_t bottom = kind == 3 ? top + next(10) : top + 20;
+        const int32_t left = next(70) - 3;
+        const int32_t width = kind == 2 ? 10 + next(60) : next(4);
+        r = {left, top, left + width, bottom};
+        const COLORREF color = static_cast<COLORREF>(next(0xFFFFFF));
+        const HBRUSH brush = CreateSolidBrush(color);
+        FillRect(dc, &r, brush);
+        DeleteObject(brush);
+        expected.fillRect(r.left, r.top, r.right, r.bottom, argbFromColorref(color));
+        if (i % 97 == 0) pic.persistentImage();  // reading in between flushes early
+    }
+    const Image* drawn = pic.persistentImage();
+    ASSERT_NE(drawn, nullptr);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(testing::argbText(drawn->pixel(x, y)), testing::argbText(expected.pixel(x, y)))
+                << x << "," << y;
+}
+
+}  // namespace
+}  // namespace host
