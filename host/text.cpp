@@ -1,0 +1,237 @@
+#include "host/text.hpp"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "host/font_map.hpp"
+
+namespace host {
+
+namespace {
+
+// A mask of the whole text up to this size is kept; a larger one (a huge font) is rasterised
+// only where a draw shows it, so memory follows what shows.
+constexpr int64_t kMaxWholeMaskPixels = int64_t{8} << 20;
+constexpr int32_t kMaxMaskSide = 32767;  // cairo's limit for an image surface side
+
+const Font& defaultFont() {
+    static const Font font;
+    return font;
+}
+
+// Pango wants valid UTF-8; bad bytes become U+FFFD rather than an error. Text stops at an
+// embedded NUL, as the platform's drawing calls would.
+std::string validUtf8(const std::string& text) {
+    const size_t len = std::strlen(text.c_str());
+    if (g_utf8_validate(text.data(), static_cast<gssize>(len), nullptr)) return text.substr(0, len);
+    char* fixed = g_utf8_make_valid(text.data(), static_cast<gssize>(len));
+    std::string result(fixed);
+    g_free(fixed);
+    return result;
+}
+
+void setLayoutFont(PangoLayout* layout, const Font& font, float twipsPerPixelY) {
+    PangoFontDescription* desc = text_detail::newFontDescription(font, twipsPerPixelY);
+    pango_layout_set_font_description(layout, desc);
+    pango_font_description_free(desc);
+    PangoAttrList* attrs = text_detail::newFontAttributes(font);
+    pango_layout_set_attributes(layout, attrs);
+    if (attrs) pango_attr_list_unref(attrs);
+}
+
+}  // namespace
+
+TextLayout::~TextLayout() {
+    release();
+}
+
+TextLayout::TextLayout(TextLayout&& other) noexcept {
+    *this = std::move(other);
+}
+
+TextLayout& TextLayout::operator=(TextLayout&& other) noexcept {
+    if (this == &other) return *this;
+    release();
+    layout_ = std::exchange(other.layout_, nullptr);
+    laidOut_ = std::exchange(other.laidOut_, false);
+    text_ = std::move(other.text_);
+    font_ = std::exchange(other.font_, nullptr);
+    fontVersion_ = other.fontVersion_;
+    twipsPerPixelY_ = other.twipsPerPixelY_;
+    extent_ = other.extent_;
+    logicalX_ = other.logicalX_;
+    logicalY_ = other.logicalY_;
+    paintBox_ = other.paintBox_;
+    unknownGlyphs_ = other.unknownGlyphs_;
+    mask_ = std::move(other.mask_);
+    maskBox_ = other.maskBox_;
+    maskStride_ = other.maskStride_;
+    maskValid_ = std::exchange(other.maskValid_, false);
+    shapes_ = other.shapes_;
+    rasters_ = other.rasters_;
+    return *this;
+}
+
+void TextLayout::release() {
+    if (!layout_) return;
+    auto lock = text_detail::lockPango();
+    g_object_unref(layout_);
+    layout_ = nullptr;
+}
+
+TextLayout::Box TextLayout::intersect(const Box& a, const Box& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+TextExtent TextLayout::measure(const std::string& utf8, const FontRef& font, float twipsPerPixelY) {
+    return measure(utf8, font ? *font : defaultFont(), twipsPerPixelY);
+}
+
+TextExtent TextLayout::measure(const std::string& utf8, const Font& font, float twipsPerPixelY) {
+    if (!(std::isfinite(twipsPerPixelY) && twipsPerPixelY > 0)) twipsPerPixelY = 15;
+    // Versions are unique across font objects (a clone shares its original's value too), so a
+    // recycled address never passes for a font the layout was made with.
+    if (laidOut_ && &font == font_ && font.version() == fontVersion_ &&
+        twipsPerPixelY == twipsPerPixelY_ && utf8 == text_)
+        return extent_;
+
+    const std::string text = validUtf8(utf8);
+    {
+        auto lock = text_detail::lockPango();
+        if (!layout_) layout_ = pango_layout_new(text_detail::pangoContext());
+        setLayoutFont(layout_, font, twipsPerPixelY);
+        pango_layout_set_text(layout_, text.data(), static_cast<int>(text.size()));
+
+        PangoRectangle ink, logical;
+        pango_layout_get_pixel_extents(layout_, &ink, &logical);
+        unknownGlyphs_ = pango_layout_get_unknown_glyphs_count(layout_);
+
+        logicalX_ = logical.x;
+        logicalY_ = logical.y;
+        extent_ = {logical.width, logical.height};
+        paintBox_ = {0, 0, logical.width, logical.height};
+        if (ink.width > 0 && ink.height > 0) {
+            // Ink may overhang the logical box (italics, accents); it shows too.
+            paintBox_.x0 = std::min(paintBox_.x0, ink.x - logical.x);
+            paintBox_.y0 = std::min(paintBox_.y0, ink.y - logical.y);
+            paintBox_.x1 = std::max(paintBox_.x1, ink.x + ink.width - logical.x);
+            paintBox_.y1 = std::max(paintBox_.y1, ink.y + ink.height - logical.y);
+        }
+    }
+    text_ = utf8;
+    font_ = &font;
+    fontVersion_ = font.version();
+    twipsPerPixelY_ = twipsPerPixelY;
+    laidOut_ = true;
+    maskValid_ = false;
+    if (paintBox_.empty()) std::vector<uint8_t>().swap(mask_);  // nothing will show
+    ++shapes_;
+    return extent_;
+}
+
+void TextLayout::rasterise(const Box& area) {
+    const int32_t w = area.x1 - area.x0, h = area.y1 - area.y0;
+    maskStride_ = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
+    const size_t bytes = static_cast<size_t>(maskStride_) * static_cast<size_t>(h);
+    // Reuse the buffer unless it is much larger than needed, so a short caption after a long
+    // one gives the memory back.
+    if (mask_.capacity() < bytes || mask_.capacity() / 2 > bytes)
+        std::vector<uint8_t>().swap(mask_);
+    mask_.assign(bytes, 0);
+
+    auto lock = text_detail::lockPango();
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(mask_.data(), CAIRO_FORMAT_A8, w, h, maskStride_);
+    cairo_t* cr = cairo_create(surface);
+    cairo_translate(cr, -(area.x0 + logicalX_), -(area.y0 + logicalY_));
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    pango_cairo_show_layout(cr, layout_);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+
+    maskBox_ = area;
+    maskValid_ = true;
+    ++rasters_;
+}
+
+void TextLayout::draw(Image& target, int32_t x, int32_t y, const RECT& clip, COLORREF color) {
+    if (!laidOut_ || paintBox_.empty() || target.empty()) return;
+
+    // What shows, in the text's own coordinates: clip and target bounds, moved to (x, y).
+    const int64_t vx0 = std::max<int64_t>({clip.left, 0}) - x;
+    const int64_t vy0 = std::max<int64_t>({clip.top, 0}) - y;
+    const int64_t vx1 = std::min<int64_t>({clip.right, target.width()}) - x;
+    const int64_t vy1 = std::min<int64_t>({clip.bottom, target.height()}) - y;
+    const auto narrow = [](int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    const Box visible = intersect(paintBox_, {narrow(vx0), narrow(vy0), narrow(vx1), narrow(vy1)});
+    if (visible.empty()) return;
+
+    if (!maskValid_ || !maskBox_.contains(visible)) {
+        const int64_t whole = int64_t{paintBox_.x1 - paintBox_.x0} * (paintBox_.y1 - paintBox_.y0);
+        Box area = whole <= kMaxWholeMaskPixels && paintBox_.x1 - paintBox_.x0 <= kMaxMaskSide &&
+                           paintBox_.y1 - paintBox_.y0 <= kMaxMaskSide
+                       ? paintBox_
+                       : visible;
+        area.x1 = std::min(area.x1, area.x0 + kMaxMaskSide);
+        area.y1 = std::min(area.y1, area.y0 + kMaxMaskSide);
+        rasterise(area);
+    }
+    const Box shown = intersect(visible, maskBox_);
+    if (shown.empty()) return;
+
+    const uint32_t src = argbFromColorref(color);
+    const uint32_t srcRB = src & 0x00FF00FFu;
+    const uint32_t srcAG = (src >> 8) & 0x00FF00FFu;
+    const int32_t n = shown.x1 - shown.x0;
+    for (int32_t v = shown.y0; v < shown.y1; ++v) {
+        const uint8_t* m = mask_.data() + static_cast<size_t>(v - maskBox_.y0) * maskStride_ +
+                           (shown.x0 - maskBox_.x0);
+        uint32_t* d = target.row(y + v) + (x + shown.x0);
+        for (int32_t i = 0; i < n;) {
+            // Most of a caption's box is empty or solid: test eight coverage bytes at once.
+            const int32_t end = std::min(i + 8, n);
+            if (end - i == 8) {
+                uint64_t eight;
+                std::memcpy(&eight, m + i, 8);
+                if (eight == 0) {
+                    i = end;
+                    continue;
+                }
+                if (eight == ~uint64_t{0}) {
+                    for (; i < end; ++i) d[i] = src;
+                    continue;
+                }
+            }
+            for (; i < end; ++i) {
+                const uint32_t a = m[i];
+                if (a == 0) continue;
+                if (a == 255) {
+                    d[i] = src;
+                    continue;
+                }
+                // dst = src * a + dst * (1 - a), two channels a multiply, exact /255 rounding.
+                const uint32_t inv = 255 - a;
+                const uint32_t dp = d[i];
+                uint32_t rb = (dp & 0x00FF00FFu) * inv + srcRB * a + 0x00800080u;
+                rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+                uint32_t ag = ((dp >> 8) & 0x00FF00FFu) * inv + srcAG * a + 0x00800080u;
+                ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+                d[i] = rb | ag;
+            }
+        }
+    }
+}
+
+TextExtent measureText(const std::string& utf8, const Font& font, float twipsPerPixelY) {
+    TextLayout layout;
+    return layout.measure(utf8, font, twipsPerPixelY);
+}
+
+}  // namespace host
