@@ -97,9 +97,10 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     const COLORREF* color = gBrushes.find(brush);
     if (!surface || !color || !rect) return 0;
     ++gCounters.fills;
+    int32_t width, height;
+    (*surface)->surfaceSize(width, height);
     RECT r{std::max<int32_t>(rect->left, 0), std::max<int32_t>(rect->top, 0),
-           std::min<int32_t>(rect->right, (*surface)->surfaceWidth()),
-           std::min<int32_t>(rect->bottom, (*surface)->surfaceHeight())};
+           std::min<int32_t>(rect->right, width), std::min<int32_t>(rect->bottom, height)};
     if (r.left < r.right && r.top < r.bottom) (*surface)->fillSolid(r, *color);
     return 1;
 }

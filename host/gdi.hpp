@@ -27,6 +27,11 @@ public:
     virtual ~DrawSurface() = default;
     virtual int32_t surfaceWidth() const = 0;
     virtual int32_t surfaceHeight() const = 0;
+    // Both at once; FillRect asks for it on every fill, so surfaces may answer from a cache.
+    virtual void surfaceSize(int32_t& width, int32_t& height) const {
+        width = surfaceWidth();
+        height = surfaceHeight();
+    }
     virtual void fillSolid(const RECT& r, COLORREF color) = 0;
 };
 

@@ -31,6 +31,7 @@ public:
     virtual ~Site() = default;
     virtual bool userMode() const = 0;        // Ambient.UserMode: False in a designer
     virtual FontRef ambientFont() const = 0;  // Ambient.Font: the container's font
+    // The metrics object stays the same for the site's lifetime (its values may change).
     virtual const ScreenMetrics& screen() const = 0;
     // PropertyChanged: a persisted property changed.
     virtual void propertyChanged(std::string_view name) = 0;

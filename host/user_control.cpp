@@ -9,7 +9,8 @@ namespace host {
 
 UserControl::UserControl(Site& site, std::string name)
     : Container(ControlKind::UserControl, std::move(name), nullptr, this, 0x8000000Fu),
-      site_(&site) {}
+      site_(&site),
+      screen_(&site.screen()) {}
 
 UserControl::~UserControl() = default;
 

@@ -33,7 +33,7 @@ class UserControl : public Container, public Dispatchable {
     Site& site() const { return *site_; }
     bool AmbientUserMode() const { return site_->userMode(); }
     FontRef AmbientFont() const { return site_->ambientFont(); }
-    const ScreenMetrics& Screen() const { return site_->screen(); }
+    const ScreenMetrics& Screen() const { return *screen_; }
     void PropertyChanged(std::string_view name) { site_->propertyChanged(name); }
 
     // RaiseEvent with arguments by reference: the container's handler may change them.
@@ -102,6 +102,7 @@ class UserControl : public Container, public Dispatchable {
     void fireMouse(Control& target, int kind, MouseInput& e);
 
     Site* site_;
+    const ScreenMetrics* screen_;  // the site's, valid as long as the site
     bool enabled_ = true;
     int16_t mousePointer_ = 0;
     PictureRef mouseIcon_;

@@ -38,12 +38,38 @@ class Ombre : public host::UserControl {
     int32_t get_Shift() const { return state_.Shift; }
     void let_Shift(int32_t New_Shift);
 
-    // ---- colours the painters use (the holders are design constituents) ----
+    // ---- appearance: shells over constituent properties ----
+    uint32_t get_ForeColor() const { return Label1->ForeColor(); }
+    void let_ForeColor(uint32_t New_ForeColor);
+    bool get_Enabled() const { return Enabled(); }
+    void let_Enabled(bool New_Enabled);
+    host::FontRef get_Font() const { return Label1->Font(); }
+    void set_Font(host::FontRef New_Font);
+    std::string get_Caption() const { return Label1->Caption(); }
+    void let_Caption(std::string New_Caption);
+    host::PictureRef get_MouseIcon() const { return MouseIcon(); }
+    void set_MouseIcon(host::PictureRef New_MouseIcon);
+    int32_t get_MousePointer() const { return MousePointer(); }
+    void let_MousePointer(int32_t New_MousePointer);
     uint32_t get_BeginColor() const { return Shape1->BackColor(); }
+    void let_BeginColor(uint32_t New_BeginColor);
     uint32_t get_EndColor() const { return Picture2->BackColor(); }
+    void let_EndColor(uint32_t New_EndColor);
+    uint32_t get_BackColor() const { return Picture3->BackColor(); }
+    void let_BackColor(uint32_t New_BackColor);
+    host::PictureRef get_Picture() const { return Image1->Picture(); }
+    void set_Picture(host::PictureRef New_Picture);
+    bool get_CaptionVisible() const { return state_.CaptionVisible.toBoolean(); }
+    void let_CaptionVisible(bool New_CaptionVisible);
+    host::PictureRef get_BackPicture() const { return Image2->Picture(); }
+    void set_BackPicture(host::PictureRef New_BackPicture);
 
     // ---- multi-colour gradient ----
     void MultiGradient(host::ArrayRef& ArrColor);
+
+    // The two-colour painter; it has no member of its own on the interface (benchmarks drive it).
+    void PaintGradient(host::PictureBox& picture, uint32_t farColor, uint32_t nearColor,
+                       int32_t orientation);
 
     // For tests and the host's debugging: the state record and the constituents.
     const State& state() const { return state_; }
@@ -61,11 +87,13 @@ class Ombre : public host::UserControl {
 
   protected:
     void UserControl_Resize() override;
+    void UserControl_InitProperties() override;
+    void UserControl_ReadProperties(const host::PropertyBag& PropBag) override;
+    void UserControl_WriteProperties(host::PropertyBag& PropBag) override;
 
   private:
     void PositionCover(int32_t Value, int32_t Min, int32_t Max);
-    void PaintGradient(host::PictureBox& picture, uint32_t farColor, uint32_t nearColor,
-                       int32_t orientation);
+    void attachEventForwarding();
 
     State state_;
 };

@@ -27,6 +27,11 @@ std::string_view kindName(ControlKind kind) {
     return "?";
 }
 
+namespace detail {
+uint64_t gGeometryEpoch = 1;
+}
+using detail::gGeometryEpoch;
+
 Control::Control(ControlKind kind, std::string name, Container* parent, UserControl* root)
     : kind_(kind), name_(std::move(name)), parent_(parent), root_(root) {}
 
@@ -104,6 +109,7 @@ void Control::setGeometryTwips(double x, double y, double w, double h) {
     if (x == x_ && y == y_ && w == w_ && h == h_) return;
     invalidate();
     x_ = x, y_ = y, w_ = w, h_ = h;
+    ++gGeometryEpoch;
 }
 
 void Control::setVisible(bool v) {
@@ -123,8 +129,14 @@ void Control::ZOrder(int position) {
 
 PixelRect Control::pixelRect() const {
     const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
-    return {pixelEdge(x_, tx), pixelEdge(y_, ty), pixelEdge(x_ + widthTwips(), tx),
-            pixelEdge(y_ + heightTwips(), ty)};
+    const double w = widthTwips(), h = heightTwips();
+    PixelCache& c = pixelCache_;
+    if (c.x != x_ || c.y != y_ || c.w != w || c.h != h || c.tx != tx || c.ty != ty) {
+        c = {x_, y_, w, h, tx, ty,
+             PixelRect{pixelEdge(x_, tx), pixelEdge(y_, ty), pixelEdge(x_ + w, tx),
+                       pixelEdge(y_ + h, ty)}};
+    }
+    return c.rect;
 }
 
 PixelRect Control::absolutePixelRect() const {
@@ -152,8 +164,7 @@ bool Control::shownOnScreen() const {
     return true;
 }
 
-void Control::invalidate() {
-    if (dirty_) return;
+void Control::markDirty() {
     dirty_ = true;
     root_->noteDirty(this);
 }

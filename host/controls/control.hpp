@@ -31,6 +31,12 @@ struct ControlEvents {
     std::function<void(int16_t& KeyCode, int16_t& Shift)> KeyUp;
 };
 
+// Grows on every change of any constituent's geometry, so derived sizes can be cached cheaply.
+namespace detail {
+extern uint64_t gGeometryEpoch;
+}
+inline uint64_t geometryEpoch() { return detail::gGeometryEpoch; }
+
 class Control {
   public:
     virtual ~Control() = default;
@@ -81,7 +87,9 @@ class Control {
     bool shownOnScreen() const;
 
     // Repaint bookkeeping: the renderer records what it drew; a change marks the control dirty.
-    void invalidate();
+    void invalidate() {
+        if (!dirty_) markDirty();
+    }
     bool isDirty() const { return dirty_; }
     PixelRect lastDrawn() const { return lastDrawn_; }
     void markDrawn(const PixelRect& r) { lastDrawn_ = r, dirty_ = false; }
@@ -96,6 +104,7 @@ class Control {
     // Applies a physical rectangle; derived classes react to size changes.
     virtual void setGeometryTwips(double x, double y, double w, double h);
     void clearDirtyFlag() { dirty_ = false; }
+    void markDirty();
 
   private:
     friend class Container;
@@ -104,6 +113,12 @@ class Control {
     Container* parent_;
     UserControl* root_;
     double x_ = 0, y_ = 0, w_ = 0, h_ = 0;
+    // The last pixel rectangle and what it was computed from: painting asks for it per fill.
+    struct PixelCache {
+        double x = -1, y = -1, w = -1, h = -1, tx = 0, ty = 0;
+        PixelRect rect;
+    };
+    mutable PixelCache pixelCache_;
     bool visible_ = true;
     bool dirty_ = false;
     PixelRect lastDrawn_;

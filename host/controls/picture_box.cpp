@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/error.hpp"
+#include "host/user_control.hpp"
 #include "host/variant.hpp"
 
 namespace host {
@@ -20,7 +21,31 @@ void PictureBox::setBorderStyle(int16_t v) {
     if (v != 0 && v != 1) raise(err::InvalidPropertyValue);
     if (v == borderStyle_) return;
     borderStyle_ = v;
+    clientSize_.epoch = 0;
     invalidate();
+}
+
+void PictureBox::surfaceSize(int32_t& width, int32_t& height) const {
+    const ScreenMetrics& s = root().Screen();
+    ClientSize& c = clientSize_;
+    if (c.epoch != geometryEpoch() || c.tx != s.twipsPerPixelX || c.ty != s.twipsPerPixelY) {
+        const PixelRect r = clientPixelRect();
+        c = {geometryEpoch(), s.twipsPerPixelX, s.twipsPerPixelY, r.width(), r.height()};
+    }
+    width = c.width;
+    height = c.height;
+}
+
+int32_t PictureBox::surfaceWidth() const {
+    int32_t w, h;
+    surfaceSize(w, h);
+    return w;
+}
+
+int32_t PictureBox::surfaceHeight() const {
+    int32_t w, h;
+    surfaceSize(w, h);
+    return h;
 }
 
 void PictureBox::setForeColor(OLE_COLOR c) {

@@ -43,8 +43,9 @@ class PictureBox : public Container, public DrawSurface {
     int32_t borderPixels() const override { return borderStyle_ == 1 ? 2 : 0; }
 
     // DrawSurface: the client area as it is now.
-    int32_t surfaceWidth() const override { return clientPixelRect().width(); }
-    int32_t surfaceHeight() const override { return clientPixelRect().height(); }
+    int32_t surfaceWidth() const override;
+    int32_t surfaceHeight() const override;
+    void surfaceSize(int32_t& width, int32_t& height) const override;
     void fillSolid(const RECT& r, COLORREF color) override;
 
   private:
@@ -65,6 +66,12 @@ class PictureBox : public Container, public DrawSurface {
     mutable std::vector<Span> pending_;
     mutable int32_t pendingTop_ = 0, pendingBottom_ = 0;
     mutable std::vector<uint32_t> rowTemplate_;
+    struct ClientSize {
+        uint64_t epoch = 0;
+        float tx = 0, ty = 0;
+        int32_t width = 0, height = 0;
+    };
+    mutable ClientSize clientSize_;
 };
 
 }  // namespace host

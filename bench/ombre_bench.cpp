@@ -1,0 +1,91 @@
+// Ombre: a value change (moves one panel, paints nothing), the two-colour painter and a full
+// layout at several sizes, next to memset of the same pixels.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "host/gdi.hpp"
+#include "ombre/ombre.hpp"
+#include "quiet_site.hpp"
+
+namespace {
+
+struct Size {
+    int w, h, orientation;
+};
+constexpr Size kSizes[] = {{209, 25, 1}, {281, 52, 1}, {1920, 40, 1}, {40, 600, 0}};
+
+struct Bar {
+    bench::QuietSite site;
+    ombre::Ombre bar{site};
+    explicit Bar(const Size& s) {
+        ombre::State& st = bar.mutableState();
+        st.Min = 0, st.Max = 100, st.Value = 50;
+        st.Orientation = host::Variant(int32_t{s.orientation});
+        bar.Picture2->setBackColor(0xFFFFFF);
+        bar.Shape1->setBackColor(0x000000);
+        bar.setExtent(s.w * 15.0, s.h * 15.0);
+    }
+};
+
+void BM_ValueByDispidMovesCover(benchmark::State& state) {
+    Bar b(kSizes[0]);
+    host::Variant v[2] = {host::Variant(int32_t{20}), host::Variant(int32_t{80})};
+    const uint64_t fills = host::gdiCounters().fills;
+    int i = 0;
+    for (auto _ : state) {
+        host::invoke(b.bar, 0x68030009, host::InvokeKind::Let, {&v[i ^= 1], 1}, nullptr,
+                     nullptr);
+    }
+    state.counters["fills"] = static_cast<double>(host::gdiCounters().fills - fills);
+}
+BENCHMARK(BM_ValueByDispidMovesCover);
+
+void BM_ValueByDispidSamePercent(benchmark::State& state) {
+    Bar b(kSizes[0]);
+    b.bar.let_Max(1000);
+    host::Variant v[2] = {host::Variant(int32_t{500}), host::Variant(int32_t{501})};
+    int i = 0;
+    for (auto _ : state)
+        host::invoke(b.bar, 0x68030009, host::InvokeKind::Let, {&v[i ^= 1], 1}, nullptr,
+                     nullptr);
+}
+BENCHMARK(BM_ValueByDispidSamePercent);
+
+void BM_PaintGradient(benchmark::State& state) {
+    const Size& s = kSizes[state.range(0)];
+    Bar b(s);
+    for (auto _ : state) {
+        b.bar.PaintGradient(*b.bar.Picture1, 0xFFFFFF, 0, s.orientation);
+        benchmark::DoNotOptimize(b.bar.Picture1->persistentImage());  // completes the fills
+    }
+    state.SetLabel(std::to_string(s.w) + "x" + std::to_string(s.h));
+}
+BENCHMARK(BM_PaintGradient)->DenseRange(0, 3);
+
+void BM_UserControlResize(benchmark::State& state) {
+    const Size& s = kSizes[state.range(0)];
+    Bar b(s);
+    int flip = 0;
+    for (auto _ : state) {
+        b.bar.setExtent(s.w * 15.0 + (flip ^= 1), s.h * 15.0);  // a real size change each time
+        benchmark::DoNotOptimize(b.bar.Picture1->persistentImage());
+    }
+    state.SetLabel(std::to_string(s.w) + "x" + std::to_string(s.h));
+}
+BENCHMARK(BM_UserControlResize)->DenseRange(0, 3);
+
+void BM_Memset(benchmark::State& state) {
+    const Size& s = kSizes[state.range(0)];
+    std::vector<uint32_t> pixels(static_cast<size_t>(s.w) * s.h);
+    for (auto _ : state) {
+        std::memset(pixels.data(), state.iterations() & 0xFF, pixels.size() * 4);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(std::to_string(s.w) + "x" + std::to_string(s.h));
+}
+BENCHMARK(BM_Memset)->DenseRange(0, 3);
+
+}  // namespace
