@@ -106,7 +106,7 @@ struct EventInfo {
 
 // Type information of one class: its members, events and the enumerations of its library.
 struct ClassInfo {
-    std::string_view name;   // "Ombre"
+    std::string_view name;    // "Ombre"
     std::string_view progId;  // "OmbrebarLib.Ombre"
     std::span<const MemberInfo> members;
     std::span<const EventInfo> events;
@@ -122,7 +122,7 @@ struct ClassInfo {
 
 // Anything dispatch can reach: a control instance, or a small test class.
 class Dispatchable {
-public:
+  public:
     virtual ~Dispatchable() = default;
     virtual const ClassInfo& classInfo() const = 0;
 };

@@ -9,19 +9,30 @@
 
 namespace host {
 
-void throwTypeMismatch() { raise(err::TypeMismatch); }
+void throwTypeMismatch() {
+    raise(err::TypeMismatch);
+}
 
 std::string_view varTypeName(VarType t) {
     switch (t) {
-        case VarType::Empty: return "Empty";
-        case VarType::Integer: return "Integer";
-        case VarType::Long: return "Long";
-        case VarType::Single: return "Single";
-        case VarType::Double: return "Double";
-        case VarType::Boolean: return "Boolean";
-        case VarType::String: return "String";
-        case VarType::Object: return "Object";
-        case VarType::Array: return "Array";
+        case VarType::Empty:
+            return "Empty";
+        case VarType::Integer:
+            return "Integer";
+        case VarType::Long:
+            return "Long";
+        case VarType::Single:
+            return "Single";
+        case VarType::Double:
+            return "Double";
+        case VarType::Boolean:
+            return "Boolean";
+        case VarType::String:
+            return "String";
+        case VarType::Object:
+            return "Object";
+        case VarType::Array:
+            return "Array";
     }
     return "?";
 }
@@ -48,9 +59,13 @@ int32_t& LongArray::at(int32_t index) {
 namespace {
 
 // Round half to even; the default floating-point environment rounds to nearest-even.
-double roundEven(double v) { return std::nearbyint(v); }
+double roundEven(double v) {
+    return std::nearbyint(v);
+}
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trimBlanks(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
@@ -137,7 +152,6 @@ bool parseDecimal(std::string_view s, double& out) {
     return true;
 }
 
-
 std::string formatG(double v, int precision) {
     if (v == 0) return "0";  // also -0
     char buf[64];
@@ -188,8 +202,12 @@ double fdiv(double a, double b) {
     return q;
 }
 
-std::string formatDouble(double v) { return formatG(v, 15); }
-std::string formatSingle(float v) { return formatG(static_cast<double>(v), 7); }
+std::string formatDouble(double v) {
+    return formatG(v, 15);
+}
+std::string formatSingle(float v) {
+    return formatG(static_cast<double>(v), 7);
+}
 
 // ---- Variant ---------------------------------------------------------------------------------
 
@@ -199,26 +217,35 @@ bool Variant::isNumeric() const noexcept {
         case VarType::Long:
         case VarType::Single:
         case VarType::Double:
-        case VarType::Boolean: return true;
-        default: return false;
+        case VarType::Boolean:
+            return true;
+        default:
+            return false;
     }
 }
 
 double Variant::toDouble() const {
     switch (type()) {
-        case VarType::Empty: return 0;
-        case VarType::Integer: return asInteger();
-        case VarType::Long: return asLong();
-        case VarType::Single: return asSingle();
-        case VarType::Double: return asDouble();
-        case VarType::Boolean: return asBoolean() ? -1 : 0;
+        case VarType::Empty:
+            return 0;
+        case VarType::Integer:
+            return asInteger();
+        case VarType::Long:
+            return asLong();
+        case VarType::Single:
+            return asSingle();
+        case VarType::Double:
+            return asDouble();
+        case VarType::Boolean:
+            return asBoolean() ? -1 : 0;
         case VarType::String: {
             double d;
             if (!parseNumber(asString(), d)) throwTypeMismatch();
             return d;
         }
         case VarType::Object:
-        case VarType::Array: throwTypeMismatch();
+        case VarType::Array:
+            throwTypeMismatch();
     }
     throwTypeMismatch();
 }
@@ -241,28 +268,38 @@ float Variant::toSingle() const {
 
 bool Variant::toBoolean() const {
     switch (type()) {
-        case VarType::Boolean: return asBoolean();
+        case VarType::Boolean:
+            return asBoolean();
         case VarType::String: {
             std::string_view s = trimBlanks(asString());
             if (equalsNoCase(s, "true")) return true;
             if (equalsNoCase(s, "false")) return false;
             return toDouble() != 0;
         }
-        default: return toDouble() != 0;
+        default:
+            return toDouble() != 0;
     }
 }
 
 std::string Variant::toString() const {
     switch (type()) {
-        case VarType::Empty: return {};
-        case VarType::Integer: return std::to_string(asInteger());
-        case VarType::Long: return std::to_string(asLong());
-        case VarType::Single: return formatSingle(asSingle());
-        case VarType::Double: return formatDouble(asDouble());
-        case VarType::Boolean: return asBoolean() ? "True" : "False";
-        case VarType::String: return asString();
+        case VarType::Empty:
+            return {};
+        case VarType::Integer:
+            return std::to_string(asInteger());
+        case VarType::Long:
+            return std::to_string(asLong());
+        case VarType::Single:
+            return formatSingle(asSingle());
+        case VarType::Double:
+            return formatDouble(asDouble());
+        case VarType::Boolean:
+            return asBoolean() ? "True" : "False";
+        case VarType::String:
+            return asString();
         case VarType::Object:
-        case VarType::Array: throwTypeMismatch();
+        case VarType::Array:
+            throwTypeMismatch();
     }
     throwTypeMismatch();
 }
@@ -286,12 +323,16 @@ uint32_t Variant::toColor() const {
 
 std::string Variant::describe() const {
     switch (type()) {
-        case VarType::Empty: return "Empty";
-        case VarType::String: return "String \"" + asString() + "\"";
+        case VarType::Empty:
+            return "Empty";
+        case VarType::String:
+            return "String \"" + asString() + "\"";
         case VarType::Object:
             return asObject() ? std::string(asObject()->typeName()) : std::string("Nothing");
-        case VarType::Array: return "Array";
-        default: return std::string(varTypeName(type())) + " " + toString();
+        case VarType::Array:
+            return "Array";
+        default:
+            return std::string(varTypeName(type())) + " " + toString();
     }
 }
 
