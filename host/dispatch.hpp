@@ -223,6 +223,11 @@ struct MemFn<R (C::*)(A...)> {
 };
 template <class C, class R, class... A>
 struct MemFn<R (C::*)(A...) const> : MemFn<R (C::*)(A...)> {};
+// noexcept is part of the type: accessors declared noexcept need their own forms.
+template <class C, class R, class... A>
+struct MemFn<R (C::*)(A...) noexcept> : MemFn<R (C::*)(A...)> {};
+template <class C, class R, class... A>
+struct MemFn<R (C::*)(A...) const noexcept> : MemFn<R (C::*)(A...)> {};
 
 template <auto Getter>
 void getThunk(Dispatchable& o, Variant& result) {
@@ -239,7 +244,7 @@ void putThunk(Dispatchable& o, const Variant& value) {
 
 // Methods: a parameter declared as T& is by reference: the caller's variant gets the value back.
 template <auto Fn, size_t... I>
-void callWith(Dispatchable& o, std::span<Variant> args, Variant& result,
+void callWith(Dispatchable& o, [[maybe_unused]] std::span<Variant> args, Variant& result,
               std::index_sequence<I...>) {
     using M = MemFn<decltype(Fn)>;
     auto converted = std::tuple{
