@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -306,6 +307,11 @@ constexpr MemberInfo method(std::string_view name, DISPID dispid, std::span<cons
                             std::string_view help = {}, uint32_t flags = 0) {
     using M = detail::MemFn<decltype(Fn)>;
     using R = std::remove_cvref_t<typename M::Result>;
+    // invoke checks the argument count against `params`, and the thunk reads one argument per
+    // C++ parameter: a list of another length would read past the caller's arguments. In a
+    // constexpr table this is a compile error.
+    if (params.size() != M::arity)
+        throw std::logic_error("method(): the parameter list does not match the function");
     MemberInfo m;
     m.name = name;
     m.dispid = dispid;

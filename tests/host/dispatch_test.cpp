@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -446,6 +447,14 @@ TEST(DispatchMethodTest, ByValueArgumentsAreLeftAsTheCallerGaveThem) {
     ASSERT_EQ(invoke(g, kReset, InvokeKind::Method, {}, &result, nullptr), S_OK);
     EXPECT_TRUE(result.isEmpty());
     EXPECT_EQ(g.value(), 0);
+}
+
+TEST(DispatchMethodTest, AParameterListOfAnotherLengthThanTheFunctionIsRefused) {
+    // Built at run time here; in a constexpr table the same mistake does not compile.
+    EXPECT_THROW(method<&Gauge::stepBy>("StepBy", kStepBy, {}), std::logic_error);
+    EXPECT_THROW(method<&Gauge::reset>("Reset", kReset, kStepParams), std::logic_error);
+    EXPECT_THROW(method<&Gauge::ratio>("Ratio", kRatio, kStepParams), std::logic_error);
+    EXPECT_EQ(method<&Gauge::ratio>("Ratio", kRatio, kRatioParams).params.size(), 2u);
 }
 
 TEST(DispatchMethodTest, AMethodArgumentThatDoesNotConvertRaisesBeforeTheCall) {
