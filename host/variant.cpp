@@ -1,8 +1,11 @@
 #include "host/variant.hpp"
 
+#include <locale.h>
+
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "host/error.hpp"
@@ -57,6 +60,25 @@ int32_t& LongArray::at(int32_t index) {
 // ---- numeric helpers -------------------------------------------------------------------------
 
 namespace {
+
+// strtod and printf follow the process locale, which a host may set to the user's (GUI toolkits
+// do): "2.5" would then read as 2 and print as "2,5". Numbers here always use the C locale.
+class CNumericLocale {
+  public:
+    CNumericLocale() : previous_(c() ? uselocale(c()) : nullptr) {}
+    ~CNumericLocale() {
+        if (previous_) uselocale(previous_);
+    }
+    CNumericLocale(const CNumericLocale&) = delete;
+    CNumericLocale& operator=(const CNumericLocale&) = delete;
+
+  private:
+    static locale_t c() {
+        static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+        return locale;
+    }
+    locale_t previous_;
+};
 
 // Round half to even; the default floating-point environment rounds to nearest-even.
 double roundEven(double v) {
@@ -146,7 +168,11 @@ bool parseDecimal(std::string_view s, double& out) {
         if (expDigits == 0) return false;
     }
     if (i != s.size()) return false;
-    double v = std::strtod(buf.c_str(), nullptr);
+    double v;
+    {
+        CNumericLocale c;
+        v = std::strtod(buf.c_str(), nullptr);
+    }
     if (!std::isfinite(v)) raise(err::Overflow);
     out = v;
     return true;
@@ -155,7 +181,10 @@ bool parseDecimal(std::string_view s, double& out) {
 std::string formatG(double v, int precision) {
     if (v == 0) return "0";  // also -0
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*G", precision, v);
+    {
+        CNumericLocale c;
+        std::snprintf(buf, sizeof buf, "%.*G", precision, v);
+    }
     std::string s(buf);
     return s;
 }

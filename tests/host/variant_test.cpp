@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -365,6 +367,35 @@ TEST(VariantFormatTest, StrPutsABlankInTheSignPositionOfNonNegativeNumbers) {
         EXPECT_EQ(Str(c.in), c.text);
     }
     EXPECT_EQ(errorOf([] { Str(Variant("abc")); }), err::TypeMismatch);
+}
+
+// A host may switch the process to the user's locale (GUI toolkits do); numbers in the run-time
+// keep the '.' decimal point whatever it is.
+TEST(VariantFormatTest, NumbersIgnoreTheProcessLocale) {
+    const char* commaLocale = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
+        if (std::setlocale(LC_ALL, name)) {
+            commaLocale = name;
+            break;
+        }
+    }
+    if (!commaLocale) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    struct Restore {
+        ~Restore() { std::setlocale(LC_ALL, "C"); }
+    } restore;
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 2.5);
+    ASSERT_STREQ(probe, "2,5") << commaLocale;  // the locale is in force for C's own functions
+
+    EXPECT_EQ(Variant("2.5").toDouble(), 2.5);
+    EXPECT_EQ(Variant(" -0.75 ").toSingle(), -0.75f);
+    EXPECT_EQ(Variant("1.5").toInteger(), 2);
+    EXPECT_EQ(errorOf([] { Variant("2,5").toDouble(); }), err::TypeMismatch);
+    EXPECT_EQ(Variant(2.5).toString(), "2.5");
+    EXPECT_EQ(Variant(8.25f).toString(), "8.25");
+    EXPECT_EQ(Str(Variant(-0.5)), "-0.5");
+    EXPECT_EQ(formatDouble(1.0 / 3), "0.333333333333333");
+    EXPECT_EQ(formatDouble(2.5e20), "2.5E+20");
 }
 
 TEST(BagEqualTest, NumbersByValueStringsExactlyObjectsByIdentityOrValue) {
