@@ -62,6 +62,16 @@ class Gauge : public Dispatchable {
         return value_;
     }
     void reset() { value_ = 0; }
+    // Adds up the marks and clears them: the caller's array is the one changed.
+    int32_t drain(ArrayRef marks) {
+        if (!marks) raise(err::ObjectNotSet);
+        int32_t sum = 0;
+        for (int32_t i = marks->lbound(); i <= marks->ubound(); ++i) {
+            sum += marks->at(i);
+            marks->at(i) = 0;
+        }
+        return sum;
+    }
     double ratio(int32_t part, int16_t whole) const { return fdiv(part, whole); }
 
   private:
@@ -75,12 +85,13 @@ class Gauge : public Dispatchable {
 };
 
 constexpr DISPID kMax = 1, kBarColor = 2, kCaption = 3, kStyle = 4, kEnabled = 5, kPercent = 6,
-                 kClamp = 7, kStepBy = 8, kReset = 9, kRatio = 10;
+                 kClamp = 7, kStepBy = 8, kReset = 9, kRatio = 10, kDrain = 11;
 
 constexpr ParamInfo kClampParams[] = {{"Value", DeclType::Long, true}};
 constexpr ParamInfo kStepParams[] = {{"Amount", DeclType::Long, false}};
 constexpr ParamInfo kRatioParams[] = {{"Part", DeclType::Long, false},
                                       {"Whole", DeclType::Integer, false}};
+constexpr ParamInfo kDrainParams[] = {{"Marks", DeclType::LongArray, true}};
 constexpr EnumMember kStyleMembers[] = {
     {"gsFlat", 0, "No border"}, {"gsRaised", 1, "Raised edge"}, {"gsSunken", 2, "Sunken edge"}};
 constexpr EnumInfo kEnums[] = {{"GaugeStyle", kStyleMembers}};
@@ -101,6 +112,7 @@ constexpr MemberInfo kGaugeMembers[] = {
     method<&Gauge::stepBy>("StepBy", kStepBy, kStepParams),
     method<&Gauge::reset>("Reset", kReset, {}),
     method<&Gauge::ratio>("Ratio", kRatio, kRatioParams),
+    method<&Gauge::drain>("Drain", kDrain, kDrainParams),
 };
 constexpr ClassInfo kGaugeInfo{"Gauge", "GaugeLib.Gauge", kGaugeMembers, {}, kEnums};
 const ClassInfo& Gauge::classInfo() const {
@@ -181,6 +193,7 @@ TEST(DispatchTypeInfoTest, TheTableDescribesEachMember) {
         {"StepBy", kStepBy, 8, DeclType::Long, 0},
         {"Reset", kReset, 8, DeclType::Void, 0},
         {"Ratio", kRatio, 8, DeclType::Double, 0},
+        {"Drain", kDrain, 8, DeclType::Long, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -403,6 +416,16 @@ TEST(DispatchInvokeTest, FontIsSetByReference) {
 
     const Outcome notAnObject = call(g, DISPID_FONT, InvokeKind::Set, {Variant("Arial")});
     EXPECT_EQ(notAnObject.error.number, err::TypeMismatch);
+
+    // An object of another class is not a font either.
+    struct Other : Object {
+        std::string_view typeName() const override { return "Other"; }
+        ObjectRef clone() const override { return std::make_shared<Other>(); }
+    };
+    const Outcome notAFont =
+        call(g, DISPID_FONT, InvokeKind::Set, {Variant(std::make_shared<Other>())});
+    EXPECT_EQ(notAFont.error.number, err::TypeMismatch);
+    EXPECT_EQ(g.font(), nullptr);
 }
 
 TEST(DispatchMethodTest, ByReferenceArgumentsComeBackChanged) {
@@ -447,6 +470,31 @@ TEST(DispatchMethodTest, ByValueArgumentsAreLeftAsTheCallerGaveThem) {
     ASSERT_EQ(invoke(g, kReset, InvokeKind::Method, {}, &result, nullptr), S_OK);
     EXPECT_TRUE(result.isEmpty());
     EXPECT_EQ(g.value(), 0);
+}
+
+TEST(DispatchMethodTest, LongArraysArePassedByReference) {
+    Gauge g;
+    auto marks = std::make_shared<LongArray>(LongArray{true, 1, {5, 7, 30}});
+    Outcome out = call(g, kDrain, InvokeKind::Method, {Variant(marks)});
+    ASSERT_EQ(out.hr, S_OK) << out.error.description;
+    EXPECT_EQ(out.result.asLong(), 42);
+    EXPECT_EQ(marks->items, (std::vector<int32_t>{0, 0, 0}));
+
+    const struct {
+        Variant arg;
+        int32_t error;
+    } cases[] = {
+        {Variant(std::make_shared<LongArray>()), err::SubscriptOutOfRange},  // undimensioned
+        {Variant(int32_t{5}), err::TypeMismatch},
+        {Variant(std::make_shared<Font>()), err::TypeMismatch},
+        {Variant(), err::TypeMismatch},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arg.describe());
+        out = call(g, kDrain, InvokeKind::Method, {c.arg});
+        EXPECT_EQ(out.hr, DISP_E_EXCEPTION);
+        EXPECT_EQ(out.error.number, c.error);
+    }
 }
 
 TEST(DispatchMethodTest, AParameterListOfAnotherLengthThanTheFunctionIsRefused) {
