@@ -42,7 +42,9 @@ const ClassInfo* ClassTable::find(std::string_view progId) const {
 
 std::unique_ptr<Dispatchable> ClassTable::create(std::string_view progId, Site& site) const {
     const Entry* e = findEntry(progId);
-    if (!e) raise(err::InvalidCall, "No control class is registered as \"" + std::string(progId) + "\"");
+    if (!e)
+        raise(err::InvalidCall,
+              "No control class is registered as \"" + std::string(progId) + "\"");
     return e->factory(site);
 }
 

@@ -14,7 +14,7 @@
 namespace host {
 
 class ClassTable {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<Dispatchable>(Site&)>;
 
     // Registering a progId again replaces its factory.
@@ -26,7 +26,7 @@ public:
     std::unique_ptr<Dispatchable> create(std::string_view progId, Site& site) const;
     std::vector<std::string_view> progIds() const;
 
-private:
+  private:
     struct Entry {
         const ClassInfo* info;
         Factory factory;

@@ -42,9 +42,15 @@ SystemColorTable gTable = kClassic;
 
 }  // namespace
 
-const SystemColorTable& classicSystemColors() { return kClassic; }
-const SystemColorTable& systemColors() { return gTable; }
-void setSystemColors(const SystemColorTable& table) { gTable = table; }
+const SystemColorTable& classicSystemColors() {
+    return kClassic;
+}
+const SystemColorTable& systemColors() {
+    return gTable;
+}
+void setSystemColors(const SystemColorTable& table) {
+    gTable = table;
+}
 
 HRESULT OleTranslateColor(OLE_COLOR color, uint32_t /*palette*/, COLORREF* out) {
     const uint32_t top = color >> 24;
@@ -59,7 +65,9 @@ HRESULT OleTranslateColor(OLE_COLOR color, uint32_t /*palette*/, COLORREF* out) 
     return E_INVALIDARG;
 }
 
-bool isValidColor(OLE_COLOR color) { return OleTranslateColor(color, 0, nullptr) == S_OK; }
+bool isValidColor(OLE_COLOR color) {
+    return OleTranslateColor(color, 0, nullptr) == S_OK;
+}
 
 COLORREF translateColor(OLE_COLOR color) {
     COLORREF c = 0;

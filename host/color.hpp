@@ -17,7 +17,9 @@ inline constexpr OLE_COLOR RGB(uint8_t r, uint8_t g, uint8_t b) {
     return static_cast<OLE_COLOR>(r) | (static_cast<OLE_COLOR>(g) << 8) |
            (static_cast<OLE_COLOR>(b) << 16);
 }
-inline constexpr OLE_COLOR systemColor(uint8_t index) { return 0x80000000u | index; }
+inline constexpr OLE_COLOR systemColor(uint8_t index) {
+    return 0x80000000u | index;
+}
 
 inline constexpr int SystemColorCount = 31;
 using SystemColorTable = std::array<COLORREF, SystemColorCount>;

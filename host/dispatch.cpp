@@ -27,19 +27,32 @@ HRESULT fail(ErrorInfo* error, HRESULT hr, int32_t number, const ClassInfo& info
 
 std::string_view declTypeName(DeclType t) {
     switch (t) {
-        case DeclType::Void: return "Void";
-        case DeclType::Integer: return "Integer";
-        case DeclType::Long: return "Long";
-        case DeclType::Single: return "Single";
-        case DeclType::Double: return "Double";
-        case DeclType::Boolean: return "Boolean";
-        case DeclType::String: return "String";
-        case DeclType::Color: return "OLE_COLOR";
-        case DeclType::Enum: return "Enum";
-        case DeclType::Font: return "Font";
-        case DeclType::Picture: return "Picture";
-        case DeclType::Variant: return "Variant";
-        case DeclType::LongArray: return "Long()";
+        case DeclType::Void:
+            return "Void";
+        case DeclType::Integer:
+            return "Integer";
+        case DeclType::Long:
+            return "Long";
+        case DeclType::Single:
+            return "Single";
+        case DeclType::Double:
+            return "Double";
+        case DeclType::Boolean:
+            return "Boolean";
+        case DeclType::String:
+            return "String";
+        case DeclType::Color:
+            return "OLE_COLOR";
+        case DeclType::Enum:
+            return "Enum";
+        case DeclType::Font:
+            return "Font";
+        case DeclType::Picture:
+            return "Picture";
+        case DeclType::Variant:
+            return "Variant";
+        case DeclType::LongArray:
+            return "Long()";
     }
     return "?";
 }
@@ -95,7 +108,9 @@ HRESULT invoke(Dispatchable& object, DISPID id, InvokeKind kind, std::span<Varia
                 break;
             }
             case InvokeKind::Let:
-            case InvokeKind::Set: m->put(object, args[0]); break;
+            case InvokeKind::Set:
+                m->put(object, args[0]);
+                break;
             case InvokeKind::Method: {
                 Variant r;
                 m->call(object, args, r);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -106,7 +107,7 @@ struct EventInfo {
 
 // Type information of one class: its members, events and the enumerations of its library.
 struct ClassInfo {
-    std::string_view name;   // "Ombre"
+    std::string_view name;    // "Ombre"
     std::string_view progId;  // "OmbrebarLib.Ombre"
     std::span<const MemberInfo> members;
     std::span<const EventInfo> events;
@@ -122,7 +123,7 @@ struct ClassInfo {
 
 // Anything dispatch can reach: a control instance, or a small test class.
 class Dispatchable {
-public:
+  public:
     virtual ~Dispatchable() = default;
     virtual const ClassInfo& classInfo() const = 0;
 };
@@ -223,6 +224,11 @@ struct MemFn<R (C::*)(A...)> {
 };
 template <class C, class R, class... A>
 struct MemFn<R (C::*)(A...) const> : MemFn<R (C::*)(A...)> {};
+// noexcept is part of the type: accessors declared noexcept need their own forms.
+template <class C, class R, class... A>
+struct MemFn<R (C::*)(A...) noexcept> : MemFn<R (C::*)(A...)> {};
+template <class C, class R, class... A>
+struct MemFn<R (C::*)(A...) const noexcept> : MemFn<R (C::*)(A...)> {};
 
 template <auto Getter>
 void getThunk(Dispatchable& o, Variant& result) {
@@ -239,7 +245,7 @@ void putThunk(Dispatchable& o, const Variant& value) {
 
 // Methods: a parameter declared as T& is by reference: the caller's variant gets the value back.
 template <auto Fn, size_t... I>
-void callWith(Dispatchable& o, std::span<Variant> args, Variant& result,
+void callWith(Dispatchable& o, [[maybe_unused]] std::span<Variant> args, Variant& result,
               std::index_sequence<I...>) {
     using M = MemFn<decltype(Fn)>;
     auto converted = std::tuple{
@@ -301,6 +307,11 @@ constexpr MemberInfo method(std::string_view name, DISPID dispid, std::span<cons
                             std::string_view help = {}, uint32_t flags = 0) {
     using M = detail::MemFn<decltype(Fn)>;
     using R = std::remove_cvref_t<typename M::Result>;
+    // invoke checks the argument count against `params`, and the thunk reads one argument per
+    // C++ parameter: a list of another length would read past the caller's arguments. In a
+    // constexpr table this is a compile error.
+    if (params.size() != M::arity)
+        throw std::logic_error("method(): the parameter list does not match the function");
     MemberInfo m;
     m.name = name;
     m.dispid = dispid;

@@ -35,7 +35,7 @@ inline constexpr int32_t InvalidPicture = 481;
 std::string_view standardErrorText(int32_t number);
 
 class RuntimeError : public std::exception {
-public:
+  public:
     explicit RuntimeError(int32_t number);
     RuntimeError(int32_t number, std::string description, std::string source = {});
 
@@ -44,7 +44,7 @@ public:
     const std::string& source() const noexcept { return source_; }
     const char* what() const noexcept override { return description_.c_str(); }
 
-private:
+  private:
     int32_t number_;
     std::string description_;
     std::string source_;
@@ -61,7 +61,7 @@ private:
 //     run([&] { ... });
 //     run([&] { ... });
 class ResumeNext {
-public:
+  public:
     template <class Step>
     void operator()(Step&& step) {
         try {
@@ -73,7 +73,7 @@ public:
     // The error of the most recent failed step, for tests and diagnostics.
     const std::optional<RuntimeError>& lastError() const noexcept { return last_; }
 
-private:
+  private:
     std::optional<RuntimeError> last_;
 };
 

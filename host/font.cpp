@@ -22,7 +22,9 @@ Font::Font(std::string name, double size, bool bold, int16_t charset)
       charset_(charset),
       version_(nextVersion()) {}
 
-void Font::touch() { version_ = nextVersion(); }
+void Font::touch() {
+    version_ = nextVersion();
+}
 
 void Font::setName(std::string name) {
     name_ = std::move(name);

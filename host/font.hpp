@@ -11,7 +11,7 @@
 namespace host {
 
 class Font : public Object {
-public:
+  public:
     Font() = default;
     Font(std::string name, double size, bool bold = false, int16_t charset = 0);
 
@@ -40,7 +40,7 @@ public:
     bool sameValue(const Object& other) const override;
     ObjectRef clone() const override { return std::make_shared<Font>(*this); }
 
-private:
+  private:
     void touch();
     std::string name_ = "MS Sans Serif";
     double size_ = 8.25;

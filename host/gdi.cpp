@@ -18,7 +18,7 @@ constexpr uint32_t kMaxSlots = 1u << 16;
 
 template <class T>
 class HandleTable {
-public:
+  public:
     explicit HandleTable(uint32_t kind) : kind_(kind) {}
 
     uint32_t add(T value) {
@@ -57,7 +57,7 @@ public:
         return true;
     }
 
-private:
+  private:
     struct Slot {
         T value{};
         uint32_t generation = 0;
@@ -74,8 +74,12 @@ GdiCounters gCounters;
 
 }  // namespace
 
-HDC createDC(DrawSurface* surface) { return surface ? gDCs.add(surface) : 0; }
-void releaseDC(HDC dc) { gDCs.remove(dc); }
+HDC createDC(DrawSurface* surface) {
+    return surface ? gDCs.add(surface) : 0;
+}
+void releaseDC(HDC dc) {
+    gDCs.remove(dc);
+}
 
 HBRUSH CreateSolidBrush(COLORREF color) {
     HBRUSH h = gBrushes.add(color & 0x00FFFFFFu);
@@ -105,7 +109,9 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     return 1;
 }
 
-const GdiCounters& gdiCounters() { return gCounters; }
+const GdiCounters& gdiCounters() {
+    return gCounters;
+}
 void resetGdiCounters() {
     gCounters.fills = 0;
     gCounters.peakBrushes = gCounters.brushesAlive;

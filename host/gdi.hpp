@@ -23,7 +23,7 @@ struct RECT {
 // What a device context draws on: a pixel surface of a given size. Rectangles reaching it are
 // already clipped to 0..width x 0..height and non-empty.
 class DrawSurface {
-public:
+  public:
     virtual ~DrawSurface() = default;
     virtual int32_t surfaceWidth() const = 0;
     virtual int32_t surfaceHeight() const = 0;

@@ -26,7 +26,9 @@ Image::Image(int32_t width, int32_t height, uint32_t fill)
       height_(std::max(height, 0)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill) {}
 
-void Image::fill(uint32_t value) { fillPixels(pixels_.data(), pixels_.size(), value); }
+void Image::fill(uint32_t value) {
+    fillPixels(pixels_.data(), pixels_.size(), value);
+}
 
 void Image::fillRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t value) {
     x0 = std::max(x0, 0);
@@ -34,8 +36,7 @@ void Image::fillRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t va
     x1 = std::min(x1, width_);
     y1 = std::min(y1, height_);
     if (x0 >= x1 || y0 >= y1) return;
-    for (int32_t y = y0; y < y1; ++y)
-        fillPixels(row(y) + x0, static_cast<size_t>(x1 - x0), value);
+    for (int32_t y = y0; y < y1; ++y) fillPixels(row(y) + x0, static_cast<size_t>(x1 - x0), value);
 }
 
 }  // namespace host

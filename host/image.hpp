@@ -22,7 +22,7 @@ inline constexpr COLORREF colorrefFromArgb(uint32_t p) {
 void fillPixels(uint32_t* p, size_t n, uint32_t value);
 
 class Image {
-public:
+  public:
     Image() = default;
     Image(int32_t width, int32_t height, uint32_t fill = 0);
 
@@ -43,7 +43,7 @@ public:
     // Fills [x0, x1) x [y0, y1), clipped to the image.
     void fillRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t value);
 
-private:
+  private:
     int32_t width_ = 0, height_ = 0;
     std::vector<uint32_t> pixels_;
 };

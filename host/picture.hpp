@@ -21,7 +21,7 @@ inline constexpr int32_t kMaxPictureSide = 16384;
 inline constexpr uint64_t kMaxPictureBytes = 256ull << 20;  // decoded, 4 bytes a pixel
 
 class Picture : public Object {
-public:
+  public:
     // Decodes the bytes (format found from their signature); error 481 with a description of
     // what is wrong for anything that is not a well-formed picture within the limits.
     static std::shared_ptr<Picture> fromBytes(std::span<const uint8_t> bytes);
@@ -44,7 +44,7 @@ public:
     };
     explicit Picture(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
-private:
+  private:
     std::shared_ptr<const Data> data_;
 };
 

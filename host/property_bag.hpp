@@ -11,7 +11,7 @@
 namespace host {
 
 class PropertyBag {
-public:
+  public:
     struct Entry {
         std::string key;
         Variant value;
@@ -36,7 +36,7 @@ public:
     // For containers loading a stored bag: appends without comparing to any default.
     void add(std::string key, Variant value);
 
-private:
+  private:
     const Entry* find(std::string_view key) const;
     std::vector<Entry> entries_;
 };

@@ -27,7 +27,7 @@ struct ScreenMetrics {
 };
 
 class Site {
-public:
+  public:
     virtual ~Site() = default;
     virtual bool userMode() const = 0;        // Ambient.UserMode: False in a designer
     virtual FontRef ambientFont() const = 0;  // Ambient.Font: the container's font
@@ -42,7 +42,7 @@ public:
 // A site with settable ambient properties that records notifications and forwards events to an
 // optional handler: enough for tests, benchmarks and simple containers.
 class BasicSite : public Site {
-public:
+  public:
     using EventHandler = std::function<void(const EventInfo&, std::span<Variant>)>;
 
     BasicSite();
@@ -65,7 +65,7 @@ public:
     // notifications); a false return raises error 5 from propertyChanged.
     std::function<bool(std::string_view)> acceptChange;
 
-private:
+  private:
     bool userMode_ = true;
     FontRef ambientFont_;
     ScreenMetrics screen_;

@@ -1,27 +1,41 @@
 #include "host/variant.hpp"
 
+#include <locale.h>
+
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "host/error.hpp"
 
 namespace host {
 
-void throwTypeMismatch() { raise(err::TypeMismatch); }
+void throwTypeMismatch() {
+    raise(err::TypeMismatch);
+}
 
 std::string_view varTypeName(VarType t) {
     switch (t) {
-        case VarType::Empty: return "Empty";
-        case VarType::Integer: return "Integer";
-        case VarType::Long: return "Long";
-        case VarType::Single: return "Single";
-        case VarType::Double: return "Double";
-        case VarType::Boolean: return "Boolean";
-        case VarType::String: return "String";
-        case VarType::Object: return "Object";
-        case VarType::Array: return "Array";
+        case VarType::Empty:
+            return "Empty";
+        case VarType::Integer:
+            return "Integer";
+        case VarType::Long:
+            return "Long";
+        case VarType::Single:
+            return "Single";
+        case VarType::Double:
+            return "Double";
+        case VarType::Boolean:
+            return "Boolean";
+        case VarType::String:
+            return "String";
+        case VarType::Object:
+            return "Object";
+        case VarType::Array:
+            return "Array";
     }
     return "?";
 }
@@ -47,10 +61,33 @@ int32_t& LongArray::at(int32_t index) {
 
 namespace {
 
-// Round half to even; the default floating-point environment rounds to nearest-even.
-double roundEven(double v) { return std::nearbyint(v); }
+// strtod and printf follow the process locale, which a host may set to the user's (GUI toolkits
+// do): "2.5" would then read as 2 and print as "2,5". Numbers here always use the C locale.
+class CNumericLocale {
+  public:
+    CNumericLocale() : previous_(c() ? uselocale(c()) : nullptr) {}
+    ~CNumericLocale() {
+        if (previous_) uselocale(previous_);
+    }
+    CNumericLocale(const CNumericLocale&) = delete;
+    CNumericLocale& operator=(const CNumericLocale&) = delete;
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+  private:
+    static locale_t c() {
+        static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+        return locale;
+    }
+    locale_t previous_;
+};
+
+// Round half to even; the default floating-point environment rounds to nearest-even.
+double roundEven(double v) {
+    return std::nearbyint(v);
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trimBlanks(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
@@ -131,17 +168,23 @@ bool parseDecimal(std::string_view s, double& out) {
         if (expDigits == 0) return false;
     }
     if (i != s.size()) return false;
-    double v = std::strtod(buf.c_str(), nullptr);
+    double v;
+    {
+        CNumericLocale c;
+        v = std::strtod(buf.c_str(), nullptr);
+    }
     if (!std::isfinite(v)) raise(err::Overflow);
     out = v;
     return true;
 }
 
-
 std::string formatG(double v, int precision) {
     if (v == 0) return "0";  // also -0
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*G", precision, v);
+    {
+        CNumericLocale c;
+        std::snprintf(buf, sizeof buf, "%.*G", precision, v);
+    }
     std::string s(buf);
     return s;
 }
@@ -188,8 +231,12 @@ double fdiv(double a, double b) {
     return q;
 }
 
-std::string formatDouble(double v) { return formatG(v, 15); }
-std::string formatSingle(float v) { return formatG(static_cast<double>(v), 7); }
+std::string formatDouble(double v) {
+    return formatG(v, 15);
+}
+std::string formatSingle(float v) {
+    return formatG(static_cast<double>(v), 7);
+}
 
 // ---- Variant ---------------------------------------------------------------------------------
 
@@ -199,26 +246,35 @@ bool Variant::isNumeric() const noexcept {
         case VarType::Long:
         case VarType::Single:
         case VarType::Double:
-        case VarType::Boolean: return true;
-        default: return false;
+        case VarType::Boolean:
+            return true;
+        default:
+            return false;
     }
 }
 
 double Variant::toDouble() const {
     switch (type()) {
-        case VarType::Empty: return 0;
-        case VarType::Integer: return asInteger();
-        case VarType::Long: return asLong();
-        case VarType::Single: return asSingle();
-        case VarType::Double: return asDouble();
-        case VarType::Boolean: return asBoolean() ? -1 : 0;
+        case VarType::Empty:
+            return 0;
+        case VarType::Integer:
+            return asInteger();
+        case VarType::Long:
+            return asLong();
+        case VarType::Single:
+            return asSingle();
+        case VarType::Double:
+            return asDouble();
+        case VarType::Boolean:
+            return asBoolean() ? -1 : 0;
         case VarType::String: {
             double d;
             if (!parseNumber(asString(), d)) throwTypeMismatch();
             return d;
         }
         case VarType::Object:
-        case VarType::Array: throwTypeMismatch();
+        case VarType::Array:
+            throwTypeMismatch();
     }
     throwTypeMismatch();
 }
@@ -241,28 +297,38 @@ float Variant::toSingle() const {
 
 bool Variant::toBoolean() const {
     switch (type()) {
-        case VarType::Boolean: return asBoolean();
+        case VarType::Boolean:
+            return asBoolean();
         case VarType::String: {
             std::string_view s = trimBlanks(asString());
             if (equalsNoCase(s, "true")) return true;
             if (equalsNoCase(s, "false")) return false;
             return toDouble() != 0;
         }
-        default: return toDouble() != 0;
+        default:
+            return toDouble() != 0;
     }
 }
 
 std::string Variant::toString() const {
     switch (type()) {
-        case VarType::Empty: return {};
-        case VarType::Integer: return std::to_string(asInteger());
-        case VarType::Long: return std::to_string(asLong());
-        case VarType::Single: return formatSingle(asSingle());
-        case VarType::Double: return formatDouble(asDouble());
-        case VarType::Boolean: return asBoolean() ? "True" : "False";
-        case VarType::String: return asString();
+        case VarType::Empty:
+            return {};
+        case VarType::Integer:
+            return std::to_string(asInteger());
+        case VarType::Long:
+            return std::to_string(asLong());
+        case VarType::Single:
+            return formatSingle(asSingle());
+        case VarType::Double:
+            return formatDouble(asDouble());
+        case VarType::Boolean:
+            return asBoolean() ? "True" : "False";
+        case VarType::String:
+            return asString();
         case VarType::Object:
-        case VarType::Array: throwTypeMismatch();
+        case VarType::Array:
+            throwTypeMismatch();
     }
     throwTypeMismatch();
 }
@@ -286,12 +352,16 @@ uint32_t Variant::toColor() const {
 
 std::string Variant::describe() const {
     switch (type()) {
-        case VarType::Empty: return "Empty";
-        case VarType::String: return "String \"" + asString() + "\"";
+        case VarType::Empty:
+            return "Empty";
+        case VarType::String:
+            return "String \"" + asString() + "\"";
         case VarType::Object:
             return asObject() ? std::string(asObject()->typeName()) : std::string("Nothing");
-        case VarType::Array: return "Array";
-        default: return std::string(varTypeName(type())) + " " + toString();
+        case VarType::Array:
+            return "Array";
+        default:
+            return std::string(varTypeName(type())) + " " + toString();
     }
 }
 

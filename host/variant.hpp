@@ -18,14 +18,24 @@ namespace host {
 
 [[noreturn]] void throwTypeMismatch();
 
-enum class VarType : uint8_t { Empty, Integer, Long, Single, Double, Boolean, String, Object, Array };
+enum class VarType : uint8_t {
+    Empty,
+    Integer,
+    Long,
+    Single,
+    Double,
+    Boolean,
+    String,
+    Object,
+    Array
+};
 
 std::string_view varTypeName(VarType t);
 
 // A font or picture reference. Fonts and pictures compare by value where the property bag
 // compares a value with its default; everything else compares by identity.
 class Object {
-public:
+  public:
     virtual ~Object() = default;
     virtual std::string_view typeName() const = 0;
     virtual bool sameValue(const Object& other) const { return this == &other; }
@@ -48,7 +58,7 @@ struct LongArray {
 using ArrayRef = std::shared_ptr<LongArray>;
 
 class Variant {
-public:
+  public:
     Variant() = default;  // Empty
     Variant(int16_t v) : v_(v) {}
     Variant(int32_t v) : v_(v) {}
@@ -60,8 +70,8 @@ public:
     Variant(const char* v) : v_(std::string(v)) {}
     Variant(ObjectRef v) : v_(std::move(v)) {}
     template <class T>
-        requires std::is_base_of_v<Object, T>
-    Variant(std::shared_ptr<T> v) : v_(ObjectRef(std::move(v))) {}
+    requires std::is_base_of_v<Object, T> Variant(std::shared_ptr<T> v)
+        : v_(ObjectRef(std::move(v))) {}
     Variant(ArrayRef v) : v_(std::move(v)) {}
 
     static Variant nothing() { return Variant(ObjectRef{}); }
@@ -99,7 +109,7 @@ public:
     // A short description for messages and dumps: "Long 5", "String \"x\"", "Nothing".
     std::string describe() const;
 
-private:
+  private:
     struct Bool {
         bool value;
     };
