@@ -36,8 +36,7 @@ void BM_ValueByDispidMovesCover(benchmark::State& state) {
     const uint64_t fills = host::gdiCounters().fills;
     int i = 0;
     for (auto _ : state) {
-        host::invoke(b.bar, 0x68030009, host::InvokeKind::Let, {&v[i ^= 1], 1}, nullptr,
-                     nullptr);
+        host::invoke(b.bar, 0x68030009, host::InvokeKind::Let, {&v[i ^= 1], 1}, nullptr, nullptr);
     }
     state.counters["fills"] = static_cast<double>(host::gdiCounters().fills - fills);
 }
@@ -49,8 +48,7 @@ void BM_ValueByDispidSamePercent(benchmark::State& state) {
     host::Variant v[2] = {host::Variant(int32_t{500}), host::Variant(int32_t{501})};
     int i = 0;
     for (auto _ : state)
-        host::invoke(b.bar, 0x68030009, host::InvokeKind::Let, {&v[i ^= 1], 1}, nullptr,
-                     nullptr);
+        host::invoke(b.bar, 0x68030009, host::InvokeKind::Let, {&v[i ^= 1], 1}, nullptr, nullptr);
 }
 BENCHMARK(BM_ValueByDispidSamePercent);
 

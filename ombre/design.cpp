@@ -45,6 +45,8 @@ Ombre::Ombre(host::Site& site) : host::UserControl(site, "Ombre") {
     Shape1->setFillColor(0);
     Shape1->setFillStyle(1);
     Shape1->Move(0, 0, 255, 255);
+
+    attachEventForwarding();
 }
 
 }  // namespace ombre

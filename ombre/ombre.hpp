@@ -98,6 +98,10 @@ class Ombre : public host::UserControl {
     State state_;
 };
 
+// The event interface: Click, DblClick, KeyDown, KeyPress, KeyUp, MouseDown, MouseMove,
+// MouseUp (DISPIDs 1 to 8), arguments by reference.
+extern const host::EventInfo kOmbreEvents[8];
+
 // The error Value raises above Max.
 inline constexpr int32_t kValueAboveMax = 5000;
 inline constexpr const char* kValueAboveMaxText =

@@ -9,11 +9,29 @@ namespace {
 
 using host::method;
 using host::property;
+using host::member_flags::Bindable;
+using host::member_flags::DefaultMember;
+using host::member_flags::ImmediateBind;
 using host::member_flags::NonBrowsable;
 
 constexpr host::ParamInfo kMultiGradientParams[] = {{"ArrColor", host::DeclType::LongArray, true}};
 
 constexpr host::MemberInfo kMembers[] = {
+    property<&Ombre::get_ForeColor, &Ombre::let_ForeColor>(
+        "ForeColor", 0x6803000F, "Устанавливает/выдаёт цвет текста.", 0, "New_ForeColor"),
+    property<&Ombre::get_Enabled, &Ombre::let_Enabled>("Enabled", 0x6803000E, "Доступность.", 0,
+                                                       "New_Enabled"),
+    property<&Ombre::get_Font, &Ombre::set_Font>(
+        "Font", host::DISPID_FONT, "Устанавливает/выдаёт шрифт надписи.", 0, "New_Font"),
+    property<&Ombre::get_Caption, &Ombre::let_Caption>(
+        "Caption", 0x6803000D, "Устанавливает/выдаёт надпись на  прогрессе.",
+        Bindable | ImmediateBind, "New_Caption"),
+    property<&Ombre::get_MouseIcon, &Ombre::set_MouseIcon>(
+        "MouseIcon", 0x6803000C, "Sets a custom mouse icon.", 0, "New_MouseIcon"),
+    property<&Ombre::get_MousePointer, &Ombre::let_MousePointer>(
+        "MousePointer", host::DISPID_VALUE,
+        "Returns/sets the type of mouse pointer displayed when over part of an object.",
+        DefaultMember, "New_MousePointer", "MousePointerConstants"),
     property<&Ombre::get_Min, &Ombre::let_Min>(
         "Min", 0x6803000B, "Устанавливает/выдаёт минимальное значение прогресса.", 0, "New_Min"),
     property<&Ombre::get_Max, &Ombre::let_Max>(
@@ -30,6 +48,24 @@ constexpr host::MemberInfo kMembers[] = {
         "Shift", 0x68030003,
         "Устанавливает/выдаёт сжатие области прогресса, необходимое  для показа фоновой картинки.",
         0, "New_Shift"),
+    property<&Ombre::get_BeginColor, &Ombre::let_BeginColor>(
+        "BeginColor", 0x68030008, "Устанавливает/выдаёт начальный цвет градиента.", 0,
+        "New_BeginColor"),
+    property<&Ombre::get_EndColor, &Ombre::let_EndColor>(
+        "EndColor", 0x68030007, "Устанавливает/выдаёт конечный цвет градиента.", 0,
+        "New_EndColor"),
+    property<&Ombre::get_BackColor, &Ombre::let_BackColor>(
+        "BackColor", 0x68030006, "Устанавливает/выдаёт цвет фона.", 0, "New_BackColor"),
+    property<&Ombre::get_Picture, &Ombre::set_Picture>(
+        "Picture", 0x68030002, "Устанавливает/выдаёт картинку прогресса.", 0, "New_Picture"),
+    property<&Ombre::get_CaptionVisible, &Ombre::let_CaptionVisible>(
+        "CaptionVisible", 0x68030001, "Устанавливает/выдаёт видимость надписи.", 0,
+        "New_CaptionVisible"),
+    property<&Ombre::get_BackPicture, &Ombre::set_BackPicture>(
+        "BackPicture", 0x68030000,
+        "Устанавливает/выдаёт фоновую картинку. Для изменения положения фоновой картинки "
+        "измените свойство Shift.",
+        0, "New_BackPicture"),
     method<&Ombre::MultiGradient>(
         "MultiGradient", 0x60030035, kMultiGradientParams,
         "Заливает область прогресса мультиградиентной заливкой. Colors - массив цветов для "
@@ -52,7 +88,8 @@ constexpr host::EnumInfo kEnums[] = {
 }  // namespace
 
 const host::ClassInfo& Ombre::typeInfo() {
-    static const host::ClassInfo info{"Ombre", "OmbrebarLib.Ombre", kMembers, {}, kEnums};
+    static const host::ClassInfo info{"Ombre", "OmbrebarLib.Ombre", kMembers, kOmbreEvents,
+                                      kEnums};
     return info;
 }
 

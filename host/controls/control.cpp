@@ -132,7 +132,12 @@ PixelRect Control::pixelRect() const {
     const double w = widthTwips(), h = heightTwips();
     PixelCache& c = pixelCache_;
     if (c.x != x_ || c.y != y_ || c.w != w || c.h != h || c.tx != tx || c.ty != ty) {
-        c = {x_, y_, w, h, tx, ty,
+        c = {x_,
+             y_,
+             w,
+             h,
+             tx,
+             ty,
              PixelRect{pixelEdge(x_, tx), pixelEdge(y_, ty), pixelEdge(x_ + w, tx),
                        pixelEdge(y_ + h, ty)}};
     }

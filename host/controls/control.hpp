@@ -35,7 +35,9 @@ struct ControlEvents {
 namespace detail {
 extern uint64_t gGeometryEpoch;
 }
-inline uint64_t geometryEpoch() { return detail::gGeometryEpoch; }
+inline uint64_t geometryEpoch() {
+    return detail::gGeometryEpoch;
+}
 
 class Control {
   public:

@@ -312,7 +312,8 @@ TEST(PictureBoxFillTest, BatchedFillsGiveThePixelsOfSequentialFills) {
     ASSERT_NE(drawn, nullptr);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 64; ++x)
-            ASSERT_EQ(testing::argbText(drawn->pixel(x, y)), testing::argbText(expected.pixel(x, y)))
+            ASSERT_EQ(testing::argbText(drawn->pixel(x, y)),
+                      testing::argbText(expected.pixel(x, y)))
                 << x << "," << y;
 }
 

@@ -18,9 +18,13 @@ TEST_F(OmbreTest, PercentFollowsTheDoublePrecisionOrderOfOperations) {
         int32_t min, max, value, percent;
     } cases[] = {
         {0, 100, 29, 28},  // 0.29 * 100 = 28.999999999999996
-        {0, 100, 57, 56},           {0, 100, 58, 57}, {0, 100, 0, 0}, {0, 100, 100, 100},
-        {0, 200, 58, 28},           {0, 200, -1, -1},  // below Min is accepted; the cover's edge
-                                                       // lies before the start
+        {0, 100, 57, 56},
+        {0, 100, 58, 57},
+        {0, 100, 0, 0},
+        {0, 100, 100, 100},
+        {0, 200, 58, 28},
+        {0, 200, -1, -1},           // below Min is accepted; the cover's edge
+                                    // lies before the start
         {INT_MIN, INT_MAX, 0, 50},  // the range 4294967295 is carried without overflow
         {INT_MIN, INT_MAX, -1, 49},
     };

@@ -1,0 +1,98 @@
+// Rendering a 281 x 52 pixel control (a gradient picture box with a 3D edge, a cover panel and
+// a caption), next to memset of the same pixels (the memory limit) and PNG encoding.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "host/codec/png_encode.hpp"
+#include "host/controls/label.hpp"
+#include "host/controls/picture_box.hpp"
+#include "host/render/renderer.hpp"
+#include "host/user_control.hpp"
+#include "quiet_site.hpp"
+
+namespace {
+
+constexpr int kW = 281, kH = 52;
+
+class Scene : public host::UserControl {
+  public:
+    explicit Scene(host::Site& site) : host::UserControl(site, "Scene") {
+        setExtent(kW * 15, kH * 15);
+        bar = &add<host::PictureBox>("Bar");
+        bar->setBorderStyle(1);
+        bar->Move(0, 0, kW * 15, kH * 15);
+        bar->setScaleWidth(512);
+        bar->setScaleHeight(512);
+        for (int k = 0; k < 256; ++k)
+            bar->Line(2 * k, 0, 2 * k + 2, 512, host::RGB(static_cast<uint8_t>(k), 64, 200),
+                      host::PictureBox::LineMode::BoxFill);
+        cover = &bar->add<host::PictureBox>("Cover");
+        cover->setBorderStyle(0);
+        cover->setBackColor(0x8000000F);
+        cover->Move(256, 0, 4096, 512);
+        caption = &bar->add<host::Label>("Caption");
+        caption->setBackStyle(0);
+        caption->setAutoSize(true);
+        caption->Font()->setBold(true);
+        caption->setCaption(" 50%");
+        caption->Move(230, 180);
+    }
+    const host::ClassInfo& classInfo() const override {
+        static const host::ClassInfo info{"Scene", "Bench.Scene", {}, {}, {}};
+        return info;
+    }
+    host::PictureBox* bar;
+    host::PictureBox* cover;
+    host::Label* caption;
+};
+
+void BM_RenderCaptionUnchanged(benchmark::State& state) {
+    bench::QuietSite site;
+    Scene scene(site);
+    host::Image target(kW, kH);
+    const host::PixelRect all{0, 0, kW, kH};
+    for (auto _ : state) {
+        host::render(scene, target, all);
+        benchmark::DoNotOptimize(target.data());
+    }
+}
+BENCHMARK(BM_RenderCaptionUnchanged);
+
+void BM_RenderAfterCaptionChange(benchmark::State& state) {
+    bench::QuietSite site;
+    Scene scene(site);
+    host::Image target(kW, kH);
+    const host::PixelRect all{0, 0, kW, kH};
+    int v = 0;
+    for (auto _ : state) {
+        scene.caption->setCaption(" " + std::to_string(v++ % 100) + "%");
+        host::render(scene, target, all);
+        benchmark::DoNotOptimize(target.data());
+    }
+}
+BENCHMARK(BM_RenderAfterCaptionChange);
+
+void BM_MemsetSamePixels(benchmark::State& state) {
+    std::vector<uint32_t> pixels(kW * kH);
+    for (auto _ : state) {
+        std::memset(pixels.data(), static_cast<int>(state.iterations() & 0xFF), pixels.size() * 4);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MemsetSamePixels);
+
+void BM_PngEncode(benchmark::State& state) {
+    bench::QuietSite site;
+    Scene scene(site);
+    const host::Image frame = host::render(scene);
+    host::codec::PngEncoder encoder;
+    size_t bytes = 0;
+    for (auto _ : state) bytes = encoder.encode(frame).size();
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PngEncode);
+
+}  // namespace
