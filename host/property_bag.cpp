@@ -28,7 +28,7 @@ const PropertyBag::Entry* PropertyBag::find(std::string_view key) const {
 
 Variant PropertyBag::ReadProperty(std::string_view key, const Variant& defaultValue) const {
     const Entry* e = find(key);
-    return e ? detachedCopy(e->value) : defaultValue;
+    return detachedCopy(e ? e->value : defaultValue);
 }
 
 void PropertyBag::WriteProperty(std::string_view key, const Variant& value,

@@ -18,7 +18,8 @@ class PropertyBag {
     };
 
     // The stored value, or `defaultValue` when the key is absent. Keys match without regard to
-    // ASCII case. Objects come back as copies, so two instances loaded from one bag share nothing.
+    // ASCII case. Objects come back as copies (a default object too), so two instances loaded
+    // from one bag share nothing with each other or with the container.
     Variant ReadProperty(std::string_view key, const Variant& defaultValue = {}) const;
 
     // Stores `value` (keeping its variant type), or leaves the key out when the value equals the

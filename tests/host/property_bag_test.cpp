@@ -112,3 +112,22 @@ TEST(PropertyBagTest, ObjectsAreDetachedCopiesOnWriteAndRead) {
 
 }  // namespace
 }  // namespace host
+
+namespace host {
+namespace {
+
+// A control loaded without a "Font" entry must not end up sharing the container's font.
+TEST(PropertyBagDefaultsTest, AbsentKeyGivesACopyOfTheDefaultObject) {
+    PropertyBag bag;
+    auto ambient = std::make_shared<Font>("Arial", 10);
+    const Variant read = bag.ReadProperty("Font", Variant(ambient));
+    const FontRef font = read.toObjectOf<Font>();
+    ASSERT_NE(font, nullptr);
+    EXPECT_NE(font, ambient);
+    EXPECT_TRUE(font->sameValue(*ambient));
+    font->setSize(20);
+    EXPECT_EQ(ambient->size(), 10);
+}
+
+}  // namespace
+}  // namespace host

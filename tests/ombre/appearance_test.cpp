@@ -42,6 +42,7 @@ TEST_F(OmbreTest, ColourSettersPaintInTheCurrentOrientation) {
 
 TEST_F(OmbreTest, BackColorRecoloursTheCoverAndRepositionsOnlyUnderItsConditions) {
     place(3135, 375);
+    bar.let_Value(50);  // PreviousValue 50: the percentage has not changed
     bar.Picture3->setLeft(9);
     bar.let_BackColor(0x00FFFF);  // the same colour: still positions (unforced) and reports
     EXPECT_EQ(bar.Picture3->Left(), 9) << "unforced, unchanged percentage: no move";

@@ -12,7 +12,7 @@ using testing::OmbreTest;
 
 // Events reach the host through the run-time's input routing, as a user's clicks would.
 class EventsTest : public OmbreTest {
-protected:
+  protected:
     std::vector<std::string> events;
     void SetUp() override {
         place(3135, 375);  // 209 x 25 px; the cover starts at 50 % (pixel 104.5)
@@ -32,11 +32,9 @@ protected:
 
 TEST_F(EventsTest, ClickOnTheGradientArrivesInItsHundredUnitScale) {
     click(38, 10, 0);  // 38 px of 209 across, 10 of 25 down
-    char x[32];
-    std::snprintf(x, sizeof x, "%g", static_cast<float>(38 * 15 * 100.0 / 3135));
+    const std::string x = host::formatSingle(static_cast<float>(38 * 15 * 100.0 / 3135));
     EXPECT_EQ(events, (std::vector<std::string>{std::string("MouseDown 1 0 ") + x + " 40",
-                                                std::string("MouseUp 1 0 ") + x + " 40",
-                                                "Click"}));
+                                                std::string("MouseUp 1 0 ") + x + " 40", "Click"}));
 }
 
 TEST_F(EventsTest, ClickOnTheCaptionArrivesInTheLabelsCoordinates) {

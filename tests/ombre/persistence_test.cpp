@@ -20,7 +20,7 @@ host::PictureRef smallPicture(uint32_t argb) {
 
 // Instances as a container makes them: a new one (InitProperties) or a loaded one.
 class PersistenceTest : public ::testing::Test {
-protected:
+  protected:
     host::BasicSite site;
     std::unique_ptr<Ombre> fresh() {
         auto o = std::make_unique<Ombre>(site);
@@ -220,9 +220,9 @@ TEST_F(PersistenceTest, EverythingElseSurvivesASaveAndLoad) {
 TEST_F(PersistenceTest, MousePointerIsTheDefaultMember) {
     auto o = fresh();
     Variant five(int32_t{5});
-    ASSERT_EQ(host::invoke(*o, host::DISPID_VALUE, host::InvokeKind::Let, {&five, 1}, nullptr,
-                           nullptr),
-              host::S_OK);
+    ASSERT_EQ(
+        host::invoke(*o, host::DISPID_VALUE, host::InvokeKind::Let, {&five, 1}, nullptr, nullptr),
+        host::S_OK);
     EXPECT_EQ(o->get_MousePointer(), 5);
     EXPECT_EQ(errorNumberOf([&] { o->let_MousePointer(40000); }), 6);
     EXPECT_EQ(errorNumberOf([&] { o->let_MousePointer(50); }), 380);
