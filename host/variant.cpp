@@ -82,7 +82,7 @@ class CNumericLocale {
 
 // Round half to even; the default floating-point environment rounds to nearest-even.
 double roundEven(double v) {
-    return std::nearbyint(v);
+    return std::rint(v);
 }
 
 bool isBlank(char c) {
@@ -198,17 +198,14 @@ bool parseNumber(std::string_view text, double& out) {
     return parseDecimal(s, out);
 }
 
-int16_t cint(double v) {
-    double r = roundEven(v);
-    if (!(r >= -32768.0 && r <= 32767.0)) raise(err::Overflow);
-    return static_cast<int16_t>(r);
+namespace detail {
+void raiseOverflow() {
+    raise(err::Overflow);
 }
-
-int32_t clng(double v) {
-    double r = roundEven(v);
-    if (!(r >= -2147483648.0 && r <= 2147483647.0)) raise(err::Overflow);
-    return static_cast<int32_t>(r);
+void raiseDivideByZero(double dividend) {
+    raise(dividend == 0 || std::isnan(dividend) ? err::Overflow : err::DivisionByZero);
 }
+}  // namespace detail
 
 float csng(double v) {
     if (std::isfinite(v) && std::fabs(v) > static_cast<double>(FLT_MAX)) raise(err::Overflow);
@@ -222,13 +219,6 @@ int32_t intDiv(double a, double b) {
     int64_t q = x / y;  // C++ truncates toward zero
     if (q > std::numeric_limits<int32_t>::max()) raise(err::Overflow);
     return static_cast<int32_t>(q);
-}
-
-double fdiv(double a, double b) {
-    if (b == 0) raise(a == 0 || std::isnan(a) ? err::Overflow : err::DivisionByZero);
-    double q = a / b;
-    if (!std::isfinite(q)) raise(err::Overflow);
-    return q;
 }
 
 std::string formatDouble(double v) {

@@ -7,6 +7,7 @@
 // string converts to its number (blanks around it allowed, &H hex and &O octal too), any other
 // string raises 13; an object where a value is wanted raises 13.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -131,15 +132,35 @@ std::shared_ptr<T> Variant::toObjectOf() const {
 // as 0), strings exactly (Empty as ""), objects by identity or, for fonts and pictures, by value.
 bool bagEqual(const Variant& a, const Variant& b);
 
-// Numeric helpers for the controls' arithmetic.
-int16_t cint(double v);  // round half to even; 6 outside -32768..32767 (and for NaN)
-int32_t clng(double v);  // round half to even; 6 outside the 32-bit range
-float csng(double v);    // 6 when a finite value is beyond the Single range
+// Numeric helpers for the controls' arithmetic. They sit on painting loops, so the checks are
+// inline and only raising the error is not. Rounding is the default mode's, half to even.
+namespace detail {
+[[noreturn]] void raiseOverflow();
+[[noreturn]] void raiseDivideByZero(double dividend);
+}  // namespace detail
+// Round half to even; 6 outside -32768..32767 (and for NaN).
+inline int16_t cint(double v) {
+    const double r = std::rint(v);
+    if (!(r >= -32768.0 && r <= 32767.0)) detail::raiseOverflow();
+    return static_cast<int16_t>(r);
+}
+// Round half to even; 6 outside the 32-bit range.
+inline int32_t clng(double v) {
+    const double r = std::rint(v);
+    if (!(r >= -2147483648.0 && r <= 2147483647.0)) detail::raiseOverflow();
+    return static_cast<int32_t>(r);
+}
+float csng(double v);  // 6 when a finite value is beyond the Single range
 // The "\" operator: both operands rounded to Long, then a quotient truncated toward zero.
 // Error 11 for a zero divisor, 6 when the quotient overflows.
 int32_t intDiv(double a, double b);
 // The "/" operator: error 11 for x / 0, error 6 for 0 / 0 and for an infinite quotient.
-double fdiv(double a, double b);
+inline double fdiv(double a, double b) {
+    if (b == 0) detail::raiseDivideByZero(a);
+    const double q = a / b;
+    if (!std::isfinite(q)) detail::raiseOverflow();
+    return q;
+}
 
 // Text of a number as the run-time writes it: "50", "-3", "8.25" (a Single keeps 7 significant
 // digits, a Double 15), "1E+15".
