@@ -13,6 +13,8 @@ std::string_view standardErrorText(int32_t number) {
         case 11: return "Division by zero";
         case 13: return "Type mismatch";
         case 28: return "Out of stack space";
+        case 53: return "File not found";
+        case 75: return "Path/File access error";
         case 91: return "Object variable or With block variable not set";
         case 94: return "Invalid use of Null";
         case 380: return "Invalid property value";
