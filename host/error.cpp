@@ -22,6 +22,10 @@ std::string_view standardErrorText(int32_t number) {
             return "Type mismatch";
         case 28:
             return "Out of stack space";
+        case 53:
+            return "File not found";
+        case 75:
+            return "Path/File access error";
         case 91:
             return "Object variable or With block variable not set";
         case 94:

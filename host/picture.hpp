@@ -45,6 +45,8 @@ class Picture : public Object {
     explicit Picture(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   private:
+    static std::shared_ptr<Picture> decode(std::vector<uint8_t> encoded);
+
     std::shared_ptr<const Data> data_;
 };
 
