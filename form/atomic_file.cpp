@@ -1,0 +1,119 @@
+#include "form/atomic_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "host/error.hpp"
+
+namespace form {
+
+namespace {
+
+[[noreturn]] void accessError(const std::string& path, const char* what, int error) {
+    host::raise(host::err::PathFileAccess, "Path/File access error: " + path + ": " + what + " (" +
+                                               std::strerror(error) + ")");
+}
+
+class Fd {
+  public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() { close(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    // The error of close(): on some file systems the last write failure only shows here.
+    int close() {
+        int result = 0;
+        if (fd_ >= 0) result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+  private:
+    int fd_;
+};
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+void writeFileAtomically(const std::string& path, std::string_view data) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
+        errno = EISDIR;
+        accessError(path, "not a file name", errno);
+    }
+    std::string temp =
+        (slash == std::string::npos ? std::string() : folder) + "." + name + ".tmp-XXXXXX";
+    std::vector<char> buffer(temp.begin(), temp.end());
+    buffer.push_back('\0');
+    Fd fd(::mkostemp(buffer.data(), O_CLOEXEC));
+    if (fd.get() < 0) accessError(path, "cannot create a temporary file", errno);
+    temp.assign(buffer.data());
+
+    auto fail = [&](const char* what) {
+        const int error = errno;
+        fd.close();
+        ::unlink(temp.c_str());
+        accessError(path, what, error);
+    };
+    // mkstemp makes the file private; a form is an ordinary document.
+    if (::fchmod(fd.get(), 0644) != 0) fail("cannot set the permissions of the temporary file");
+    if (!writeAll(fd.get(), data)) fail("cannot write");
+    if (::fsync(fd.get()) != 0) fail("cannot flush to disk");
+    if (fd.close() != 0) fail("cannot write");
+    if (::rename(temp.c_str(), path.c_str()) != 0) fail("cannot replace the file");
+
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The new file is in place; a folder that cannot be synced only weakens crash safety.
+    if (dir.get() >= 0) ::fsync(dir.get());
+}
+
+std::string readWholeFile(const std::string& path, size_t maxBytes) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT) host::raise(host::err::FileNotFound, "File not found: " + path);
+        accessError(path, "cannot open", errno);
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) accessError(path, "cannot read", errno);
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        accessError(path, "not a regular file", errno);
+    }
+    std::string out;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            accessError(path, "cannot read", errno);
+        }
+        if (n == 0) break;
+        if (out.size() + static_cast<size_t>(n) > maxBytes)
+            host::raise(host::err::PathFileAccess, "Path/File access error: " + path +
+                                                       ": larger than " + std::to_string(maxBytes) +
+                                                       " bytes");
+        out.append(chunk, static_cast<size_t>(n));
+    }
+    return out;
+}
+
+}  // namespace form

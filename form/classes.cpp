@@ -1,0 +1,27 @@
+#include "form/classes.hpp"
+
+#include <memory>
+
+#include "ombre/ombre.hpp"
+
+namespace form {
+
+namespace {
+template <class Control>
+void registerClass(host::ClassTable& table) {
+    table.add(Control::typeInfo(), [](host::Site& site) -> std::unique_ptr<host::Dispatchable> {
+        return std::make_unique<Control>(site);
+    });
+}
+}  // namespace
+
+const host::ClassTable& standardClasses() {
+    static const host::ClassTable table = [] {
+        host::ClassTable t;
+        registerClass<ombre::Ombre>(t);
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace form

@@ -1,0 +1,228 @@
+#include "form/form.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "host/error.hpp"
+#include "host/gdi.hpp"
+
+namespace form {
+
+// ---- GDI accounting ----------------------------------------------------------------------------
+
+namespace {
+
+struct GdiFrame {
+    GdiTally* tally;
+    uint64_t fills0 = 0;
+    uint32_t alive0 = 0;
+};
+std::vector<GdiFrame>& gdiStack() {
+    static std::vector<GdiFrame> stack;
+    return stack;
+}
+
+void beginFrame(GdiFrame& f) {
+    host::resetGdiCounters();  // the peak now starts from the brushes alive at this moment
+    const host::GdiCounters& c = host::gdiCounters();
+    f.fills0 = c.fills;
+    f.alive0 = c.brushesAlive;
+}
+
+void settleFrame(GdiFrame& f) {
+    const host::GdiCounters& c = host::gdiCounters();
+    GdiTally& t = *f.tally;
+    t.fills += c.fills - f.fills0;
+    const int64_t peakHere = t.brushesAlive + (int64_t{c.peakBrushes} - f.alive0);
+    t.maxBrushesAlive = std::max(t.maxBrushesAlive, peakHere);
+    t.brushesAlive += int64_t{c.brushesAlive} - f.alive0;
+}
+
+}  // namespace
+
+GdiScope::GdiScope(GdiTally& tally) {
+    auto& stack = gdiStack();
+    if (!stack.empty()) settleFrame(stack.back());
+    stack.push_back({&tally});
+    beginFrame(stack.back());
+}
+
+GdiScope::~GdiScope() {
+    auto& stack = gdiStack();
+    settleFrame(stack.back());
+    stack.pop_back();
+    if (!stack.empty()) beginFrame(stack.back());
+}
+
+// ---- instances ---------------------------------------------------------------------------------
+
+namespace {
+// Lists of what a control reported are kept for a script to take; one that never takes them
+// must not grow the process without bound.
+constexpr size_t kMaxRecorded = 100'000;
+
+uint64_t nextSerial() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
+template <class T>
+void keep(std::vector<T>& list, T item) {
+    if (list.size() >= kMaxRecorded) list.erase(list.begin(), list.begin() + kMaxRecorded / 2);
+    list.push_back(std::move(item));
+}
+}  // namespace
+
+Instance::Instance(const host::ClassTable& classes, std::string_view progId, std::string name,
+                   std::shared_ptr<Environment> env)
+    : env_(std::move(env)), serial_(nextSerial()), progId_(progId), name_(std::move(name)) {
+    GdiScope scope(gdi_);
+    object_ = classes.create(progId, *this);
+    control_ = dynamic_cast<host::UserControl*>(object_.get());
+    if (!control_)
+        host::raise(host::err::TypeMismatch,
+                    "Class " + std::string(progId) + " is not a user control");
+    // The registered spelling, whatever the caller's case.
+    if (const host::ClassInfo* info = classes.find(progId)) progId_ = std::string(info->progId);
+    control_->initialize();
+}
+
+Instance::~Instance() {
+    // The control refers to this site; it goes first.
+    object_.reset();
+}
+
+void Instance::resize(double widthTwips, double heightTwips) {
+    GdiScope scope(gdi_);
+    control_->setExtent(widthTwips, heightTwips);
+}
+
+void Instance::initNew() {
+    GdiScope scope(gdi_);
+    control_->initNew();
+}
+
+void Instance::load(const host::PropertyBag& bag) {
+    GdiScope scope(gdi_);
+    control_->load(bag);
+}
+
+void Instance::save(host::PropertyBag& bag) {
+    GdiScope scope(gdi_);
+    control_->save(bag);
+}
+
+host::HRESULT Instance::invoke(host::DISPID id, host::InvokeKind kind,
+                               std::span<host::Variant> args, host::Variant* result,
+                               host::ErrorInfo* error) {
+    GdiScope scope(gdi_);
+    return host::invoke(*object_, id, kind, args, result, error);
+}
+
+std::vector<std::string> Instance::takeChanges() {
+    return std::exchange(changes_, {});
+}
+
+std::vector<RecordedEvent> Instance::takeEvents() {
+    return std::exchange(events_, {});
+}
+
+void Instance::propertyChanged(std::string_view name) {
+    if (env_->record) keep(changes_, std::string(name));
+    if (env_->sink) env_->sink->propertyChanged(*this, name);
+}
+
+void Instance::raiseEvent(const host::EventInfo& event, std::span<host::Variant> args) {
+    if (env_->record) {
+        RecordedEvent r{std::string(event.name), {}};
+        for (size_t i = 0; i < args.size(); ++i) {
+            const std::string_view pname =
+                i < event.params.size() ? event.params[i].name : std::string_view("Arg");
+            r.args.emplace_back(std::string(pname), args[i]);
+        }
+        keep(events_, std::move(r));
+    }
+    if (env_->sink) env_->sink->event(*this, event, args);
+}
+
+std::string describeEvent(const Instance& instance, const host::EventInfo& event,
+                          std::span<const host::Variant> args) {
+    std::string line = instance.name() + " " + std::string(event.name);
+    for (size_t i = 0; i < args.size(); ++i) {
+        line += ' ';
+        line += i < event.params.size() ? event.params[i].name : std::string_view("Arg");
+        line += '=';
+        line += args[i].isObject() ? std::string("Object") : args[i].toString();
+    }
+    return line;
+}
+
+// ---- the form ----------------------------------------------------------------------------------
+
+bool validControlName(std::string_view name) {
+    if (name.empty() || name.size() > kMaxNameLength) return false;
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (!letter(name[0])) return false;
+    return std::all_of(name.begin(), name.end(),
+                       [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '_'; });
+}
+
+namespace {
+bool sameName(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+}  // namespace
+
+Form::Form(std::shared_ptr<Environment> env) : env_(std::move(env)) {}
+
+InstanceRef Form::find(std::string_view name) const {
+    for (const InstanceRef& i : instances_)
+        if (sameName(i->name(), name)) return i;
+    return nullptr;
+}
+
+std::string Form::freeName(const host::ClassInfo& info) const {
+    for (size_t n = 1;; ++n) {
+        std::string candidate = std::string(info.name) + std::to_string(n);
+        if (!find(candidate)) return candidate;
+    }
+}
+
+void Form::checkNewName(std::string_view name) const {
+    if (!validControlName(name))
+        host::raise(host::err::InvalidCall,
+                    "Invalid control name \"" + std::string(name) +
+                        "\": a letter, then letters, digits or underscores, at most " +
+                        std::to_string(kMaxNameLength) + " characters");
+    if (find(name))
+        host::raise(host::err::InvalidCall,
+                    "A control named \"" + std::string(name) + "\" is already on the form");
+    if (instances_.size() >= kMaxControls)
+        host::raise(host::err::InvalidCall,
+                    "A form holds at most " + std::to_string(kMaxControls) + " controls");
+}
+
+InstanceRef Form::create(const host::ClassTable& classes, std::string_view progId, std::string name,
+                         double left, double top) {
+    const host::ClassInfo* info = classes.find(progId);
+    if (!info) host::raise(host::err::InvalidCall, "Unknown class " + std::string(progId));
+    if (name.empty()) name = freeName(*info);
+    checkNewName(name);
+    auto instance = std::make_shared<Instance>(classes, progId, std::move(name), env_);
+    instance->left = left;
+    instance->top = top;
+    instance->initNew();
+    // The design size is the size the control's constructor gave itself.
+    instance->resize(instance->width(), instance->height());
+    instances_.push_back(instance);
+    return instance;
+}
+
+void Form::adopt(InstanceRef instance) {
+    checkNewName(instance->name());
+    instances_.push_back(std::move(instance));
+}
+
+}  // namespace form

@@ -1,0 +1,172 @@
+#pragma once
+// A form: the container side of the system. It owns control instances created through a class
+// table, gives each one a site (ambient properties, screen metrics, change notifications and an
+// event sink), keeps where each control lies on the form, and stores their property bags in
+// form files.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/class_table.hpp"
+#include "host/dispatch.hpp"
+#include "host/font.hpp"
+#include "host/property_bag.hpp"
+#include "host/site.hpp"
+#include "host/user_control.hpp"
+
+namespace form {
+
+class Instance;
+
+// Receives what the controls of a form report; every member is optional to override.
+class EventSink {
+  public:
+    virtual ~EventSink() = default;
+    virtual void propertyChanged(Instance&, std::string_view) {}
+    // Runs synchronously inside the control's RaiseEvent: the arguments are by reference.
+    virtual void event(Instance&, const host::EventInfo&, std::span<host::Variant>) {}
+};
+
+// What every control of one form sees of its container. Shared by the form and its instances,
+// so an instance that outlives its form (a script may hold one) still has a valid site.
+struct Environment {
+    bool userMode = true;
+    host::FontRef font = std::make_shared<host::Font>("MS Sans Serif", 8.25);
+    host::ScreenMetrics screen;
+    EventSink* sink = nullptr;  // not owned; outlives the forms it is given to
+    // Whether instances keep the notifications and events they raise for changes()/events().
+    bool record = false;
+};
+
+// GDI use of one instance since its creation. The run-time counts process-wide; each call into
+// an instance runs inside a GdiScope that charges the difference to that instance.
+struct GdiTally {
+    uint64_t fills = 0;
+    int64_t brushesAlive = 0;
+    int64_t maxBrushesAlive = 0;
+};
+
+// Charges the GDI work done while it lives to one tally. Scopes nest (an event handler may call
+// into another instance); the inner instance's work is not charged to the outer one. The
+// process-wide peak is reset on entry, so nothing else in the process may rely on it.
+class GdiScope {
+  public:
+    explicit GdiScope(GdiTally& tally);
+    ~GdiScope();
+    GdiScope(const GdiScope&) = delete;
+    GdiScope& operator=(const GdiScope&) = delete;
+};
+
+struct RecordedEvent {
+    std::string name;
+    std::vector<std::pair<std::string, host::Variant>> args;
+};
+
+// One control on a form, and the site it sees.
+class Instance : public host::Site {
+  public:
+    // Creates the object through the class table (error 5 for an unknown class, 13 when the
+    // class is not a user control) and runs UserControl_Initialize.
+    Instance(const host::ClassTable& classes, std::string_view progId, std::string name,
+             std::shared_ptr<Environment> env);
+    ~Instance() override;
+
+    const host::ClassInfo& classInfo() const { return object_->classInfo(); }
+    const std::string& progId() const { return progId_; }
+    const std::string& name() const { return name_; }
+    host::Dispatchable& object() { return *object_; }
+    host::UserControl& control() { return *control_; }
+    const host::UserControl& control() const { return *control_; }
+    Environment& environment() const { return *env_; }
+    GdiTally& gdi() { return gdi_; }
+    // Unique in the process for its lifetime and never reused, unlike an address.
+    uint64_t serial() const { return serial_; }
+
+    // Where the control lies on the form, in twips; setting the size resizes the control.
+    double left = 0, top = 0;
+    double width() const { return control_->widthTwips(); }
+    double height() const { return control_->heightTwips(); }
+    void resize(double widthTwips, double heightTwips);
+
+    // Life cycle, each charged to this instance's GDI tally.
+    void initNew();
+    void load(const host::PropertyBag& bag);
+    void save(host::PropertyBag& bag);
+
+    // Late-bound calls, charged to this instance; failures come back as `error`.
+    host::HRESULT invoke(host::DISPID id, host::InvokeKind kind, std::span<host::Variant> args,
+                         host::Variant* result, host::ErrorInfo* error);
+
+    // What the control reported since the last take (kept only while the environment records).
+    std::vector<std::string> takeChanges();
+    std::vector<RecordedEvent> takeEvents();
+
+    // host::Site
+    bool userMode() const override { return env_->userMode; }
+    host::FontRef ambientFont() const override { return env_->font; }
+    const host::ScreenMetrics& screen() const override { return env_->screen; }
+    void propertyChanged(std::string_view name) override;
+    void raiseEvent(const host::EventInfo& event, std::span<host::Variant> args) override;
+
+  private:
+    std::shared_ptr<Environment> env_;
+    uint64_t serial_;
+    std::string progId_;
+    std::string name_;
+    GdiTally gdi_;
+    std::unique_ptr<host::Dispatchable> object_;
+    host::UserControl* control_ = nullptr;
+    std::vector<std::string> changes_;
+    std::vector<RecordedEvent> events_;
+};
+
+using InstanceRef = std::shared_ptr<Instance>;
+
+// One line for an event log: "Bar1 MouseDown Button=1 Shift=0 X=18.18182 Y=40".
+std::string describeEvent(const Instance& instance, const host::EventInfo& event,
+                          std::span<const host::Variant> args);
+
+// Limits of what a form holds; form files beyond them are refused.
+inline constexpr size_t kMaxControls = 4096;
+inline constexpr size_t kMaxNameLength = 64;
+inline constexpr double kMaxTwips = 1'000'000;  // about 17 m on screen
+
+// A name a control can have: a letter, then letters, digits or underscores (ASCII), at most
+// kMaxNameLength characters.
+bool validControlName(std::string_view name);
+
+class Form {
+  public:
+    explicit Form(std::shared_ptr<Environment> env = std::make_shared<Environment>());
+
+    Environment& environment() { return *env_; }
+    const std::shared_ptr<Environment>& sharedEnvironment() const { return env_; }
+
+    double width = 9600, height = 7200;  // twips
+
+    const std::vector<InstanceRef>& instances() const { return instances_; }
+    // Case-insensitive, as control names are in the language the controls come from.
+    InstanceRef find(std::string_view name) const;
+    // A name not yet used on this form: the class name followed by the first free number.
+    std::string freeName(const host::ClassInfo& info) const;
+
+    // A new instance (initialize, init-properties, sized to its design size) at (left, top).
+    // An empty name takes freeName(); a taken or invalid name is refused with error 5.
+    InstanceRef create(const host::ClassTable& classes, std::string_view progId,
+                       std::string name = {}, double left = 0, double top = 0);
+    // Adds an instance made elsewhere (its name is checked as in create).
+    void adopt(InstanceRef instance);
+    void clear() { instances_.clear(); }
+
+  private:
+    void checkNewName(std::string_view name) const;
+    std::shared_ptr<Environment> env_;
+    std::vector<InstanceRef> instances_;
+};
+
+}  // namespace form

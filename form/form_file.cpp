@@ -1,0 +1,627 @@
+#include "form/form_file.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <unordered_set>
+
+#include "form/atomic_file.hpp"
+#include "form/base64.hpp"
+#include "host/error.hpp"
+#include "host/font.hpp"
+#include "host/picture.hpp"
+
+namespace form {
+
+using json = nlohmann::json;
+using ordered_json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr std::string_view kFormatName = "formhost form";
+constexpr int kFormatVersion = 1;
+
+bool endsWithNoCase(std::string_view s, std::string_view suffix) {
+    if (s.size() < suffix.size()) return false;
+    s.remove_prefix(s.size() - suffix.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        if (c != suffix[i]) return false;
+    }
+    return true;
+}
+
+std::string inQuotes(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+
+// Where a problem lies, for messages: "form.json: control "Bar1", key "Max": ...".
+struct Place {
+    const std::string& file;
+    std::string control;  // name, or "#N" before the name is known
+    std::string key;
+
+    [[noreturn]] void fail(const std::string& what) const {
+        std::string msg = file + ": ";
+        if (!control.empty()) msg += "control " + control + (key.empty() ? ": " : ", ");
+        if (!key.empty()) msg += "key " + inQuotes(key) + ": ";
+        host::raise(kInvalidFileFormat, msg + what);
+    }
+};
+
+std::string jsonKind(const json& v) {
+    switch (v.type()) {
+        case json::value_t::null:
+            return "null";
+        case json::value_t::object:
+            return "an object";
+        case json::value_t::array:
+            return "an array";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::boolean:
+            return "a boolean";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned:
+            return "an integer";
+        case json::value_t::number_float:
+            return "a number with a fraction";
+        default:
+            return "something else";
+    }
+}
+
+// The members an object must have and may have; anything else is refused.
+void checkMembers(const json& obj, const Place& at, std::string_view what,
+                  std::initializer_list<std::string_view> required,
+                  std::initializer_list<std::string_view> optional = {}) {
+    if (!obj.is_object()) at.fail(std::string(what) + " must be an object, not " + jsonKind(obj));
+    for (std::string_view r : required)
+        if (!obj.contains(r)) at.fail(std::string(what) + " has no member " + inQuotes(r));
+    for (const auto& [k, v] : obj.items()) {
+        bool known = false;
+        for (std::string_view r : required) known = known || k == r;
+        for (std::string_view o : optional) known = known || k == o;
+        if (!known) at.fail(std::string(what) + " has an unknown member " + inQuotes(k));
+    }
+}
+
+const std::string& stringMember(const json& obj, std::string_view name, const Place& at,
+                                size_t maxBytes) {
+    const json& v = obj.at(name);
+    if (!v.is_string()) at.fail(inQuotes(name) + " must be a string, not " + jsonKind(v));
+    const auto& s = v.get_ref<const std::string&>();
+    if (s.size() > maxBytes)
+        at.fail(inQuotes(name) + " is longer than " + std::to_string(maxBytes) + " bytes");
+    return s;
+}
+
+bool boolMember(const json& obj, std::string_view name, const Place& at) {
+    const json& v = obj.at(name);
+    if (!v.is_boolean()) at.fail(inQuotes(name) + " must be true or false, not " + jsonKind(v));
+    return v.get<bool>();
+}
+
+// An integer in [lo, hi]; fractions and exponents are refused even when the value is whole.
+int64_t integerValue(const json& v, std::string_view what, int64_t lo, int64_t hi,
+                     const Place& at) {
+    if (v.is_number_unsigned()) {
+        const uint64_t u = v.get<uint64_t>();
+        if (u > static_cast<uint64_t>(hi))
+            at.fail(std::string(what) + " " + std::to_string(u) + " is outside " +
+                    std::to_string(lo) + ".." + std::to_string(hi));
+        return static_cast<int64_t>(u);
+    }
+    if (v.is_number_integer()) {
+        const int64_t i = v.get<int64_t>();
+        if (i < lo || i > hi)
+            at.fail(std::string(what) + " " + std::to_string(i) + " is outside " +
+                    std::to_string(lo) + ".." + std::to_string(hi));
+        return i;
+    }
+    at.fail(std::string(what) + " must be an integer, not " + jsonKind(v));
+}
+
+double numberValue(const json& v, std::string_view what, double lo, double hi, const Place& at) {
+    if (!v.is_number()) at.fail(std::string(what) + " must be a number, not " + jsonKind(v));
+    const double d = v.get<double>();
+    if (!(d >= lo && d <= hi))
+        at.fail(std::string(what) + " " + v.dump() + " is outside " + host::formatDouble(lo) +
+                ".." + host::formatDouble(hi));
+    return d;
+}
+
+host::FontRef fontValue(const json& v, const Place& at) {
+    checkMembers(v, at, "a font",
+                 {"name", "size", "weight", "italic", "underline", "strikethrough", "charset"});
+    auto font = std::make_shared<host::Font>();
+    font->setName(stringMember(v, "name", at, 255));
+    font->setSize(numberValue(v.at("size"), "font size", 0x1p-20, 2048, at));
+    font->setWeight(static_cast<int16_t>(integerValue(v.at("weight"), "font weight", 0, 1000, at)));
+    font->setItalic(boolMember(v, "italic", at));
+    font->setUnderline(boolMember(v, "underline", at));
+    font->setStrikethrough(boolMember(v, "strikethrough", at));
+    font->setCharset(
+        static_cast<int16_t>(integerValue(v.at("charset"), "charset", -32768, 32767, at)));
+    return font;
+}
+
+host::Variant entryValue(const json& entry, const Place& at) {
+    const json& typeJson = entry.at("type");
+    if (!typeJson.is_string()) at.fail("\"type\" must be a string, not " + jsonKind(typeJson));
+    const std::string& type = typeJson.get_ref<const std::string&>();
+    const bool valueless = type == "Nothing" || type == "Empty";
+    if (valueless)
+        checkMembers(entry, at, "an entry of type " + type, {"key", "type"});
+    else
+        checkMembers(entry, at, "an entry", {"key", "type", "value"});
+    if (type == "Nothing") return host::Variant::nothing();
+    if (type == "Empty") return host::Variant();
+    const json& v = entry.at("value");
+    if (type == "Integer")
+        return host::Variant(static_cast<int16_t>(integerValue(v, "Integer", -32768, 32767, at)));
+    if (type == "Long") {
+        // Colours are written as their unsigned bits; the signed spelling reads the same.
+        const int64_t hi = isColourKey(at.key) ? 0xFFFFFFFFll : 0x7FFFFFFFll;
+        const int64_t i = integerValue(v, "Long", -0x80000000ll, hi, at);
+        return host::Variant(static_cast<int32_t>(static_cast<uint32_t>(i)));
+    }
+    if (type == "Single") {
+        const double d = numberValue(v, "Single", -std::numeric_limits<float>::max(),
+                                     std::numeric_limits<float>::max(), at);
+        return host::Variant(static_cast<float>(d));
+    }
+    if (type == "Double")
+        return host::Variant(numberValue(v, "Double", -std::numeric_limits<double>::max(),
+                                         std::numeric_limits<double>::max(), at));
+    if (type == "Boolean") {
+        if (!v.is_boolean()) at.fail("a Boolean must be true or false, not " + jsonKind(v));
+        return host::Variant(v.get<bool>());
+    }
+    if (type == "String") return host::Variant(stringMember(entry, "value", at, kMaxStringBytes));
+    if (type == "Font") return host::Variant(fontValue(v, at));
+    if (type == "Picture") {
+        if (!v.is_string()) at.fail("a picture must be a base64 string, not " + jsonKind(v));
+        const auto& text = v.get_ref<const std::string&>();
+        if (text.size() / 4 * 3 > kMaxEmbeddedPictureBytes)
+            at.fail("the picture is larger than " + std::to_string(kMaxEmbeddedPictureBytes) +
+                    " bytes");
+        const auto bytes = base64Decode(text);
+        if (!bytes) at.fail("the picture is not valid base64");
+        try {
+            return host::Variant(host::Picture::fromBytes(*bytes));
+        } catch (const host::RuntimeError& e) {
+            at.fail("error " + std::to_string(e.number()) + ": " + e.description());
+        }
+    }
+    at.fail("unknown type " + inQuotes(type));
+}
+
+// Duplicate members and nesting are caught while parsing: the DOM would keep only one of two
+// equal keys, and depth is bounded before any deep structure is built.
+class ParseWatcher {
+  public:
+    struct Duplicate {
+        std::vector<std::string> path;  // member names and array indices down to the object
+        std::string key;
+    };
+    std::optional<Duplicate> duplicate;
+    bool tooDeep = false;
+
+    bool operator()(int depth, json::parse_event_t event, json& parsed) {
+        switch (event) {
+            case json::parse_event_t::object_start:
+            case json::parse_event_t::array_start:
+                elementStarts();
+                if (depth >= kMaxNesting) {
+                    tooDeep = true;
+                    throw TooDeep{};
+                }
+                levels_.push_back({event == json::parse_event_t::object_start, {}, {}, -1});
+                break;
+            case json::parse_event_t::object_end:
+            case json::parse_event_t::array_end:
+                levels_.pop_back();
+                break;
+            case json::parse_event_t::key: {
+                Level& top = levels_.back();
+                top.current = parsed.get<std::string>();
+                if (!top.keys.insert(top.current).second && !duplicate) {
+                    Duplicate d;
+                    for (size_t i = 0; i + 1 < levels_.size(); ++i)
+                        d.path.push_back(levels_[i].object ? levels_[i].current
+                                                           : std::to_string(levels_[i].index));
+                    d.key = top.current;
+                    duplicate = std::move(d);
+                }
+                break;
+            }
+            case json::parse_event_t::value:
+                elementStarts();
+                break;
+        }
+        return true;
+    }
+    struct TooDeep {};
+
+  private:
+    struct Level {
+        bool object;
+        std::unordered_set<std::string> keys;
+        std::string current;
+        long index;
+    };
+    void elementStarts() {
+        if (!levels_.empty() && !levels_.back().object) ++levels_.back().index;
+    }
+    std::vector<Level> levels_;
+};
+
+void lineAndColumn(std::string_view text, size_t byte, size_t& line, size_t& column) {
+    line = 1;
+    column = 1;
+    const size_t end = std::min(byte == 0 ? 0 : byte - 1, text.size());
+    for (size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+}
+
+// A control's label in messages: its name when the file gives a usable one.
+std::string controlLabel(const json& control, size_t index) {
+    if (control.is_object()) {
+        auto it = control.find("name");
+        if (it != control.end() && it->is_string() && validControlName(it->get<std::string>()))
+            return inQuotes(it->get<std::string>());
+    }
+    return "#" + std::to_string(index + 1);
+}
+
+[[noreturn]] void reportDuplicate(const json& doc, const ParseWatcher::Duplicate& d,
+                                  const std::string& file) {
+    Place at{file, {}, {}};
+    const auto& p = d.path;
+    if (p.size() >= 2 && p[0] == "controls" && doc.contains("controls")) {
+        const size_t i = std::strtoul(p[1].c_str(), nullptr, 10);
+        const json& controls = doc.at("controls");
+        if (controls.is_array() && i < controls.size()) {
+            at.control = controlLabel(controls[i], i);
+            if (p.size() >= 4 && p[2] == "properties") {
+                const size_t j = std::strtoul(p[3].c_str(), nullptr, 10);
+                const json& props = controls[i].at("properties");
+                if (props.is_array() && j < props.size() && props[j].is_object() &&
+                    props[j].contains("key") && props[j]["key"].is_string())
+                    at.key = props[j]["key"].get<std::string>();
+            }
+        }
+    }
+    at.fail("duplicate member " + inQuotes(d.key));
+}
+
+json parseJson(std::string_view text, const std::string& file) {
+    ParseWatcher watcher;
+    json doc;
+    try {
+        doc = json::parse(text.begin(), text.end(), std::ref(watcher));
+    } catch (const ParseWatcher::TooDeep&) {
+        Place{file, {}, {}}.fail("nesting deeper than " + std::to_string(kMaxNesting) + " levels");
+    } catch (const json::parse_error& e) {
+        size_t line, column;
+        lineAndColumn(text, e.byte, line, column);
+        // The library's text starts with its own position; ours counts from the same byte.
+        std::string what = e.what();
+        const size_t colon = what.find(": ", what.find("parse error"));
+        if (colon != std::string::npos) what = what.substr(colon + 2);
+        host::raise(kInvalidFileFormat, file + ":" + std::to_string(line) + ":" +
+                                            std::to_string(column) + ": malformed JSON: " + what);
+    }
+    if (watcher.duplicate) reportDuplicate(doc, *watcher.duplicate, file);
+    return doc;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// ---- writing ----
+
+ordered_json number(double v) {
+    if (v == std::floor(v) && std::fabs(v) < 0x1p53) return static_cast<int64_t>(v);
+    return v;
+}
+
+ordered_json fontJson(const host::Font& f) {
+    ordered_json o;
+    o["name"] = f.name();
+    o["size"] = number(f.size());
+    o["weight"] = f.weight();
+    o["italic"] = f.italic();
+    o["underline"] = f.underline();
+    o["strikethrough"] = f.strikethrough();
+    o["charset"] = f.charset();
+    return o;
+}
+
+[[noreturn]] void cannotStore(const std::string& control, const std::string& key,
+                              const std::string& what) {
+    host::raise(host::err::InvalidCall,
+                "control " + inQuotes(control) + ", key " + inQuotes(key) + ": " + what);
+}
+
+ordered_json entryJson(const ControlRecord& c, const host::PropertyBag::Entry& e) {
+    ordered_json o;
+    o["key"] = e.key;
+    const std::string_view tag = typeTag(e.value);
+    if (tag.empty())
+        cannotStore(c.name, e.key,
+                    "a form file cannot hold " + std::string(host::varTypeName(e.value.type())) +
+                        " values");
+    o["type"] = tag;
+    const host::Variant& v = e.value;
+    switch (v.type()) {
+        case host::VarType::Empty:
+            break;
+        case host::VarType::Integer:
+            o["value"] = v.asInteger();
+            break;
+        case host::VarType::Long:
+            if (isColourKey(e.key))
+                o["value"] = static_cast<uint32_t>(v.asLong());
+            else
+                o["value"] = v.asLong();
+            break;
+        case host::VarType::Single: {
+            // The shortest text that reads back as this Single, so 0.1 stays "0.1".
+            const float f = v.asSingle();
+            if (!std::isfinite(f)) cannotStore(c.name, e.key, "the number is not finite");
+            char buf[32];
+            auto r = std::to_chars(buf, buf + sizeof buf, f);
+            o["value"] = number(std::strtod(std::string(buf, r.ptr).c_str(), nullptr));
+            break;
+        }
+        case host::VarType::Double:
+            if (!std::isfinite(v.asDouble()))
+                cannotStore(c.name, e.key, "the number is not finite");
+            o["value"] = v.asDouble();
+            break;
+        case host::VarType::Boolean:
+            o["value"] = v.asBoolean();
+            break;
+        case host::VarType::String:
+            if (v.asString().size() > kMaxStringBytes)
+                cannotStore(
+                    c.name, e.key,
+                    "the text is longer than " + std::to_string(kMaxStringBytes) + " bytes");
+            o["value"] = v.asString();
+            break;
+        case host::VarType::Object:
+            if (!v.asObject()) break;
+            if (auto font = std::dynamic_pointer_cast<host::Font>(v.asObject())) {
+                o["value"] = fontJson(*font);
+            } else if (auto pic = std::dynamic_pointer_cast<host::Picture>(v.asObject())) {
+                if (pic->encoded().size() > kMaxEmbeddedPictureBytes)
+                    cannotStore(c.name, e.key, "the picture is too large for a form file");
+                o["value"] = base64Encode(pic->encoded());
+            }
+            break;
+        case host::VarType::Array:
+            break;
+    }
+    return o;
+}
+
+}  // namespace
+
+bool isColourKey(std::string_view key) {
+    return endsWithNoCase(key, "color");
+}
+
+std::string_view typeTag(const host::Variant& v) {
+    switch (v.type()) {
+        case host::VarType::Empty:
+            return "Empty";
+        case host::VarType::Integer:
+            return "Integer";
+        case host::VarType::Long:
+            return "Long";
+        case host::VarType::Single:
+            return "Single";
+        case host::VarType::Double:
+            return "Double";
+        case host::VarType::Boolean:
+            return "Boolean";
+        case host::VarType::String:
+            return "String";
+        case host::VarType::Object:
+            if (!v.asObject()) return "Nothing";
+            if (std::dynamic_pointer_cast<host::Font>(v.asObject())) return "Font";
+            if (std::dynamic_pointer_cast<host::Picture>(v.asObject())) return "Picture";
+            return {};
+        case host::VarType::Array:
+            return {};
+    }
+    return {};
+}
+
+FormDocument parseFormDocument(std::string_view text, const std::string& fileName,
+                               const host::ClassTable& classes) {
+    const json doc = parseJson(text, fileName);
+    Place at{fileName, {}, {}};
+    checkMembers(doc, at, "the form", {"format", "version", "width", "height", "font", "controls"});
+    if (doc["format"] != kFormatName)
+        at.fail("not a form file (\"format\" must be " + inQuotes(kFormatName) + ")");
+    if (integerValue(doc["version"], "version", 0, 1 << 30, at) != kFormatVersion)
+        at.fail("unsupported version " + doc["version"].dump());
+    FormDocument out;
+    out.width = numberValue(doc["width"], "form width", 1, kMaxTwips, at);
+    out.height = numberValue(doc["height"], "form height", 1, kMaxTwips, at);
+    {
+        Place fontAt{fileName, {}, {}};
+        try {
+            out.font = fontValue(doc["font"], fontAt);
+        } catch (const host::RuntimeError& e) {
+            if (e.number() == kInvalidFileFormat) throw;
+            fontAt.fail("the form's font: error " + std::to_string(e.number()) + ": " +
+                        e.description());
+        }
+    }
+    const json& controls = doc["controls"];
+    if (!controls.is_array()) at.fail("\"controls\" must be an array, not " + jsonKind(controls));
+    if (controls.size() > kMaxControls)
+        at.fail("more than " + std::to_string(kMaxControls) + " controls");
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const json& c = controls[i];
+        Place cat{fileName, controlLabel(c, i), {}};
+        checkMembers(c, cat, "a control",
+                     {"class", "name", "left", "top", "width", "height", "properties"});
+        ControlRecord rec;
+        rec.name = stringMember(c, "name", cat, kMaxNameLength + 1);
+        if (!validControlName(rec.name))
+            cat.fail("invalid name " + inQuotes(rec.name) +
+                     ": a letter, then letters, digits or underscores, at most " +
+                     std::to_string(kMaxNameLength) + " characters");
+        for (const ControlRecord& before : out.controls)
+            if (sameName(before.name, rec.name)) cat.fail("a second control with this name");
+        rec.progId = stringMember(c, "class", cat, 255);
+        const host::ClassInfo* info = classes.find(rec.progId);
+        if (!info) cat.fail("unknown class " + inQuotes(rec.progId));
+        rec.progId = std::string(info->progId);
+        rec.left = numberValue(c["left"], "left", -kMaxTwips, kMaxTwips, cat);
+        rec.top = numberValue(c["top"], "top", -kMaxTwips, kMaxTwips, cat);
+        rec.width = numberValue(c["width"], "width", 0, kMaxTwips, cat);
+        rec.height = numberValue(c["height"], "height", 0, kMaxTwips, cat);
+        const json& props = c["properties"];
+        if (!props.is_array()) cat.fail("\"properties\" must be an array, not " + jsonKind(props));
+        for (const json& e : props) {
+            Place eat{fileName, cat.control, {}};
+            if (e.is_object() && e.contains("key") && e["key"].is_string())
+                eat.key = e["key"].get<std::string>();
+            checkMembers(e, eat, "an entry", {"key", "type"}, {"value"});
+            const std::string& key = stringMember(e, "key", eat, 255);
+            if (key.empty()) eat.fail("an empty key");
+            for (const auto& before : rec.entries)
+                if (sameName(before.key, key)) eat.fail("the key appears twice");
+            rec.entries.push_back({key, entryValue(e, eat)});
+        }
+        out.controls.push_back(std::move(rec));
+    }
+    return out;
+}
+
+std::string serializeFormDocument(const FormDocument& doc) {
+    ordered_json root;
+    root["format"] = kFormatName;
+    root["version"] = kFormatVersion;
+    root["width"] = number(doc.width);
+    root["height"] = number(doc.height);
+    root["font"] = fontJson(*doc.font);
+    root["controls"] = ordered_json::array();
+    for (const ControlRecord& c : doc.controls) {
+        ordered_json o;
+        o["class"] = c.progId;
+        o["name"] = c.name;
+        o["left"] = number(c.left);
+        o["top"] = number(c.top);
+        o["width"] = number(c.width);
+        o["height"] = number(c.height);
+        o["properties"] = ordered_json::array();
+        for (const auto& e : c.entries) o["properties"].push_back(entryJson(c, e));
+        root["controls"].push_back(std::move(o));
+    }
+    try {
+        return root.dump(2) + "\n";
+    } catch (const ordered_json::type_error& e) {
+        host::raise(host::err::InvalidCall,
+                    std::string("a text of the form is not valid UTF-8 (") + e.what() + ")");
+    }
+}
+
+FormDocument readFormFile(const std::string& path, const host::ClassTable& classes) {
+    return parseFormDocument(readWholeFile(path, kMaxFormFileBytes), path, classes);
+}
+
+void writeFormFile(const std::string& path, const FormDocument& doc) {
+    std::string text;
+    try {
+        text = serializeFormDocument(doc);
+    } catch (const host::RuntimeError& e) {
+        host::raise(e.number(), path + ": " + e.description());
+    }
+    writeFileAtomically(path, text);
+}
+
+FormDocument documentOf(Form& form) {
+    FormDocument doc;
+    doc.width = form.width;
+    doc.height = form.height;
+    doc.font = form.environment().font;
+    for (const InstanceRef& i : form.instances()) {
+        ControlRecord rec;
+        rec.progId = i->progId();
+        rec.name = i->name();
+        rec.left = i->left;
+        rec.top = i->top;
+        rec.width = i->width();
+        rec.height = i->height();
+        host::PropertyBag bag;
+        try {
+            i->save(bag);
+        } catch (const host::RuntimeError& e) {
+            host::raise(e.number(),
+                        "control " + inQuotes(i->name()) + " failed to save: " + e.description());
+        }
+        rec.entries.assign(bag.entries().begin(), bag.entries().end());
+        doc.controls.push_back(std::move(rec));
+    }
+    return doc;
+}
+
+Form buildForm(const FormDocument& doc, const host::ClassTable& classes, const Environment& base,
+               const std::string& fileName) {
+    auto env = std::make_shared<Environment>(base);
+    env->font = doc.font;
+    Form form(env);
+    form.width = doc.width;
+    form.height = doc.height;
+    for (const ControlRecord& c : doc.controls) {
+        try {
+            auto instance = std::make_shared<Instance>(classes, c.progId, c.name, env);
+            instance->left = c.left;
+            instance->top = c.top;
+            host::PropertyBag bag;
+            for (const auto& e : c.entries) bag.add(e.key, e.value);
+            instance->load(bag);
+            instance->resize(c.width, c.height);
+            form.adopt(std::move(instance));
+        } catch (const host::RuntimeError& e) {
+            host::raise(e.number(), fileName + ": control " + inQuotes(c.name) + ": error " +
+                                        std::to_string(e.number()) + ": " + e.description());
+        }
+    }
+    return form;
+}
+
+Form loadForm(const std::string& path, const host::ClassTable& classes, const Environment& base) {
+    return buildForm(readFormFile(path, classes), classes, base, path);
+}
+
+void saveForm(Form& form, const std::string& path) {
+    writeFormFile(path, documentOf(form));
+}
+
+}  // namespace form

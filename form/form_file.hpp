@@ -1,0 +1,71 @@
+#pragma once
+// Form files: a form's size and ambient font, and each control's class, name, position, size
+// and property-bag entries in write order, as JSON (docs/form-format.md describes it).
+//
+// Reading is strict: anything that is not exactly the format is refused with RuntimeError 321
+// (321: invalid file format) whose description names the file, the control and the key. A
+// form is built completely before it replaces an open one, so a failed load changes nothing.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "form/form.hpp"
+#include "host/class_table.hpp"
+#include "host/property_bag.hpp"
+
+namespace form {
+
+inline constexpr int32_t kInvalidFileFormat = 321;
+
+// Limits on what a form file may hold.
+inline constexpr size_t kMaxFormFileBytes = 64u << 20;
+inline constexpr size_t kMaxStringBytes = 64u << 10;
+inline constexpr size_t kMaxEmbeddedPictureBytes = 16u << 20;  // the picture's own file bytes
+inline constexpr int kMaxNesting = 8;
+
+struct ControlRecord {
+    std::string progId;
+    std::string name;
+    double left = 0, top = 0, width = 0, height = 0;
+    std::vector<host::PropertyBag::Entry> entries;
+};
+
+struct FormDocument {
+    double width = 9600, height = 7200;
+    host::FontRef font;
+    std::vector<ControlRecord> controls;
+};
+
+// A Long stored under a key that names a colour (one ending in "Color", in any case) is an
+// OLE_COLOR: it is written, and crosses into scripts, as its unsigned 32 bits (0x8000000F, not
+// -2147483633). Every other Long is a signed number.
+bool isColourKey(std::string_view key);
+
+// The type tags of bag entries: "Empty", "Integer", "Long", "Single", "Double", "Boolean",
+// "String", "Font", "Picture", "Nothing"; an empty view for a value a form cannot hold.
+std::string_view typeTag(const host::Variant& v);
+
+// `fileName` only labels the messages.
+FormDocument parseFormDocument(std::string_view text, const std::string& fileName,
+                               const host::ClassTable& classes);
+// RuntimeError 5 for a value no form file can hold (an array, an object that is neither a
+// font nor a picture, a number that is not finite, text that is not UTF-8).
+std::string serializeFormDocument(const FormDocument& doc);
+
+FormDocument readFormFile(const std::string& path, const host::ClassTable& classes);
+void writeFormFile(const std::string& path, const FormDocument& doc);
+
+// The document of a form as it is now: runs UserControl_WriteProperties of every control.
+FormDocument documentOf(Form& form);
+// A new form from a document: each control is created, loaded with UserControl_ReadProperties
+// and then sized. The form gets its own environment: user mode, screen and sink from `base`,
+// the font from the document. A control that fails to load fails the whole build, with the
+// file and the control named.
+Form buildForm(const FormDocument& doc, const host::ClassTable& classes, const Environment& base,
+               const std::string& fileName);
+
+Form loadForm(const std::string& path, const host::ClassTable& classes, const Environment& base);
+void saveForm(Form& form, const std::string& path);
+
+}  // namespace form
