@@ -1,0 +1,354 @@
+#include "form/window.hpp"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "form/form_render.hpp"
+#include "host/error.hpp"
+#include "host/picture.hpp"
+
+namespace form {
+
+namespace {
+
+// The platform's key codes for the keys a form application sees; 0 for the others.
+int16_t keyCode(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<int16_t>('A' + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<int16_t>('0' + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<int16_t>(112 + (k - SDLK_F1));
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return static_cast<int16_t>(97 + (k - SDLK_KP_1));
+    switch (k) {
+        case SDLK_KP_0:
+            return 96;
+        case SDLK_BACKSPACE:
+            return 8;
+        case SDLK_TAB:
+            return 9;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return 13;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return 16;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+            return 17;
+        case SDLK_LALT:
+        case SDLK_RALT:
+            return 18;
+        case SDLK_SPACE:
+            return 32;
+        case SDLK_PAGEUP:
+            return 33;
+        case SDLK_PAGEDOWN:
+            return 34;
+        case SDLK_END:
+            return 35;
+        case SDLK_HOME:
+            return 36;
+        case SDLK_LEFT:
+            return 37;
+        case SDLK_UP:
+            return 38;
+        case SDLK_RIGHT:
+            return 39;
+        case SDLK_DOWN:
+            return 40;
+        case SDLK_INSERT:
+            return 45;
+        case SDLK_DELETE:
+            return 46;
+        default:
+            return 0;
+    }
+}
+
+int16_t shiftState() {
+    const SDL_Keymod m = SDL_GetModState();
+    return static_cast<int16_t>(((m & KMOD_SHIFT) ? 1 : 0) | ((m & KMOD_CTRL) ? 2 : 0) |
+                                ((m & KMOD_ALT) ? 4 : 0));
+}
+
+int16_t buttonOf(uint8_t sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT:
+            return 1;
+        case SDL_BUTTON_RIGHT:
+            return 2;
+        case SDL_BUTTON_MIDDLE:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+int16_t buttonsHeld(uint32_t state) {
+    return static_cast<int16_t>(((state & SDL_BUTTON_LMASK) ? 1 : 0) |
+                                ((state & SDL_BUTTON_RMASK) ? 2 : 0) |
+                                ((state & SDL_BUTTON_MMASK) ? 4 : 0));
+}
+
+SDL_SystemCursor systemCursor(int16_t pointer) {
+    switch (pointer) {
+        case 2:
+            return SDL_SYSTEM_CURSOR_CROSSHAIR;
+        case 3:
+            return SDL_SYSTEM_CURSOR_IBEAM;
+        case 5:
+        case 15:
+            return SDL_SYSTEM_CURSOR_SIZEALL;
+        case 6:
+            return SDL_SYSTEM_CURSOR_SIZENESW;
+        case 7:
+            return SDL_SYSTEM_CURSOR_SIZENS;
+        case 8:
+            return SDL_SYSTEM_CURSOR_SIZENWSE;
+        case 9:
+            return SDL_SYSTEM_CURSOR_SIZEWE;
+        case 11:
+            return SDL_SYSTEM_CURSOR_WAIT;
+        case 12:
+            return SDL_SYSTEM_CURSOR_NO;
+        case 13:
+            return SDL_SYSTEM_CURSOR_WAITARROW;
+        default:
+            return SDL_SYSTEM_CURSOR_ARROW;
+    }
+}
+
+// Cursors made once and kept while the window is open.
+class Cursors {
+  public:
+    ~Cursors() {
+        for (auto& [k, c] : system_) SDL_FreeCursor(c);
+        for (auto& [k, c] : custom_) SDL_FreeCursor(c);
+    }
+    void show(const host::UserControl* control) {
+        SDL_Cursor* c = nullptr;
+        if (control && control->MousePointer() == 99 && control->MouseIcon())
+            c = custom(*control->MouseIcon());
+        if (!c)
+            c = system(control ? systemCursor(control->MousePointer()) : SDL_SYSTEM_CURSOR_ARROW);
+        if (c && c != current_) {
+            SDL_SetCursor(c);
+            current_ = c;
+        }
+    }
+
+  private:
+    SDL_Cursor* system(SDL_SystemCursor id) {
+        auto it = system_.find(id);
+        if (it != system_.end()) return it->second;
+        return system_[id] = SDL_CreateSystemCursor(id);
+    }
+    SDL_Cursor* custom(const host::Picture& pic) {
+        auto it = custom_.find(&pic);
+        if (it != custom_.end()) return it->second;
+        const host::Image& img = pic.image();
+        if (img.empty()) return nullptr;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, img.width(), img.height(), 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+        if (!s) return nullptr;
+        for (int32_t y = 0; y < img.height(); ++y) {
+            auto* row =
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+            for (int32_t x = 0; x < img.width(); ++x) {
+                // The cursor wants straight alpha.
+                const uint32_t p = img.pixel(x, y), a = p >> 24;
+                uint32_t out = p;
+                if (a != 0 && a != 255) {
+                    out = a << 24;
+                    for (int sh = 0; sh < 24; sh += 8)
+                        out |= std::min<uint32_t>(255, (((p >> sh) & 255) * 255 + a / 2) / a) << sh;
+                }
+                row[x] = out;
+            }
+        }
+        SDL_Cursor* c = SDL_CreateColorCursor(s, img.width() / 2, img.height() / 2);
+        SDL_FreeSurface(s);
+        return custom_[&pic] = c;
+    }
+    std::map<SDL_SystemCursor, SDL_Cursor*> system_;
+    std::map<const host::Picture*, SDL_Cursor*> custom_;
+    SDL_Cursor* current_ = nullptr;
+};
+
+struct SdlSession {
+    bool ok = false;
+    SdlSession() { ok = SDL_Init(SDL_INIT_VIDEO) == 0; }
+    ~SdlSession() {
+        if (ok) SDL_Quit();
+    }
+};
+
+// Runs one call into a control; an error is the control's to report, not the window's end.
+template <class F>
+void deliver(Instance& inst, F&& f) {
+    try {
+        GdiScope scope(inst.gdi());
+        f(inst.control());
+    } catch (const host::RuntimeError& e) {
+        std::fprintf(stderr, "formhost: %s: error %d: %s\n", inst.name().c_str(), e.number(),
+                     e.description().c_str());
+    }
+}
+
+}  // namespace
+
+bool showWindow(Form& form, const WindowOptions& options, std::string& error) {
+    SdlSession sdl;
+    if (!sdl.ok) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    FormCanvas canvas(form);
+    canvas.update();
+    const host::Image& image = canvas.image();
+
+    std::unique_ptr<SDL_Window, void (*)(SDL_Window*)> window(
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         image.width(), image.height(), SDL_WINDOW_SHOWN),
+        SDL_DestroyWindow);
+    if (!window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> renderer(
+        SDL_CreateRenderer(window.get(), -1, 0), SDL_DestroyRenderer);
+    if (!renderer) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return false;
+    }
+    std::unique_ptr<SDL_Texture, void (*)(SDL_Texture*)> texture(
+        SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                          image.width(), image.height()),
+        SDL_DestroyTexture);
+    if (!texture) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return false;
+    }
+    auto upload = [&](const host::PixelRect& r) {
+        const SDL_Rect rect{r.x0, r.y0, r.width(), r.height()};
+        SDL_UpdateTexture(texture.get(), &rect, image.row(r.y0) + r.x0, image.strideBytes());
+    };
+    upload({0, 0, image.width(), image.height()});
+    bool present = true;
+
+    Cursors cursors;
+    Instance* captured = nullptr;
+    Instance* focus = form.instances().empty() ? nullptr : form.instances().front().get();
+    auto local = [&](Instance& inst, int32_t x, int32_t y, int16_t button, uint32_t time) {
+        const host::PixelRect place = canvas.placeOf(inst);
+        return host::MouseInput{button, shiftState(), x - place.x0, y - place.y0, time};
+    };
+    auto keyTo = [&](auto&& f) {
+        if (focus) deliver(*focus, f);
+    };
+
+    const uint32_t start = SDL_GetTicks();
+    uint32_t lastTick = 0;
+    bool running = true;
+    SDL_StartTextInput();
+    while (running) {
+        SDL_Event ev;
+        const bool got = options.tick ? SDL_WaitEventTimeout(&ev, 15) : SDL_WaitEvent(&ev);
+        for (bool have = got; have; have = SDL_PollEvent(&ev)) {
+            switch (ev.type) {
+                case SDL_QUIT:
+                    running = false;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
+                    if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) present = true;
+                    break;
+                case SDL_MOUSEBUTTONDOWN: {
+                    const int16_t b = buttonOf(ev.button.button);
+                    Instance* target =
+                        captured ? captured : canvas.controlAt(ev.button.x, ev.button.y);
+                    if (!target || !b) break;
+                    captured = target;
+                    focus = target;
+                    host::MouseInput in =
+                        local(*target, ev.button.x, ev.button.y, b, ev.button.timestamp);
+                    deliver(*target, [&](host::UserControl& c) { c.mouseDown(in); });
+                    break;
+                }
+                case SDL_MOUSEBUTTONUP: {
+                    const int16_t b = buttonOf(ev.button.button);
+                    Instance* target =
+                        captured ? captured : canvas.controlAt(ev.button.x, ev.button.y);
+                    if (buttonsHeld(SDL_GetMouseState(nullptr, nullptr)) == 0) captured = nullptr;
+                    if (!target || !b) break;
+                    host::MouseInput in =
+                        local(*target, ev.button.x, ev.button.y, b, ev.button.timestamp);
+                    deliver(*target, [&](host::UserControl& c) { c.mouseUp(in); });
+                    break;
+                }
+                case SDL_MOUSEMOTION: {
+                    Instance* target =
+                        captured ? captured : canvas.controlAt(ev.motion.x, ev.motion.y);
+                    cursors.show(target ? &target->control() : nullptr);
+                    if (!target) break;
+                    host::MouseInput in = local(*target, ev.motion.x, ev.motion.y,
+                                                buttonsHeld(ev.motion.state), ev.motion.timestamp);
+                    deliver(*target, [&](host::UserControl& c) { c.mouseMove(in); });
+                    break;
+                }
+                case SDL_KEYDOWN: {
+                    if (ev.key.keysym.sym == SDLK_ESCAPE) {
+                        running = false;
+                        break;
+                    }
+                    int16_t code = keyCode(ev.key.keysym.sym), shift = shiftState();
+                    if (code) keyTo([&](host::UserControl& c) { c.keyDown(code, shift); });
+                    // Keys that type a control character give no text event of their own.
+                    int16_t ascii = ev.key.keysym.sym == SDLK_RETURN      ? 13
+                                    : ev.key.keysym.sym == SDLK_BACKSPACE ? 8
+                                    : ev.key.keysym.sym == SDLK_TAB       ? 9
+                                                                          : 0;
+                    if (ascii) keyTo([&](host::UserControl& c) { c.keyPress(ascii); });
+                    break;
+                }
+                case SDL_KEYUP: {
+                    int16_t code = keyCode(ev.key.keysym.sym), shift = shiftState();
+                    if (code) keyTo([&](host::UserControl& c) { c.keyUp(code, shift); });
+                    break;
+                }
+                case SDL_TEXTINPUT:
+                    for (const char* p = ev.text.text; *p; ++p) {
+                        // KeyAscii carries single-byte characters only.
+                        if (static_cast<unsigned char>(*p) >= 128) continue;
+                        int16_t ascii = static_cast<int16_t>(*p);
+                        keyTo([&](host::UserControl& c) { c.keyPress(ascii); });
+                    }
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (options.tick) {
+            const uint32_t now = SDL_GetTicks() - start;
+            if (now - lastTick >= 33) {
+                lastTick = now;
+                options.tick(now / 1000.0);
+            }
+        }
+        const host::PixelRect dirty = canvas.update();
+        if (!dirty.empty()) {
+            upload(dirty);
+            present = true;
+        }
+        if (present) {
+            SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
+            SDL_RenderPresent(renderer.get());
+            present = false;
+        }
+    }
+    SDL_StopTextInput();
+    return true;
+}
+
+}  // namespace form
