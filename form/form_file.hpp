@@ -21,7 +21,7 @@ inline constexpr int32_t kInvalidFileFormat = 321;
 // Limits on what a form file may hold.
 inline constexpr size_t kMaxFormFileBytes = 64u << 20;
 inline constexpr size_t kMaxStringBytes = 64u << 10;
-inline constexpr size_t kMaxEmbeddedPictureBytes = 16u << 20;  // the picture's own file bytes
+inline constexpr size_t kMaxEmbeddedPictureBytes = 8u << 20;  // the picture's own file bytes
 inline constexpr int kMaxNesting = 8;
 
 struct ControlRecord {
