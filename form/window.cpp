@@ -204,6 +204,13 @@ bool showWindow(Form& form, const WindowOptions& options, std::string& error) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    // With no display SDL falls back to drivers that draw nowhere; a window nobody sees would
+    // run until killed.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+        error = "cannot open a window: no display (set DISPLAY or WAYLAND_DISPLAY)";
+        return false;
+    }
     FormCanvas canvas(form);
     canvas.update();
     const host::Image& image = canvas.image();

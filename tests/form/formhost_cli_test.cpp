@@ -1,0 +1,160 @@
+// The formhost program as a user runs it: exit status, output and files written.
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+
+#include "form_fixture.hpp"
+#include "host/picture.hpp"
+
+extern char** environ;
+
+namespace form {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs the program without a display, so nothing here can open a window.
+Result formhost(const TempDir& dir, std::vector<std::string> args) {
+    args.insert(args.begin(), FORMHOST);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0)
+            env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const std::string out = dir.file("stdout"), err = dir.file("stderr");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Result r;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    r.out = readFile(out);
+    r.err = readFile(err);
+    return r;
+}
+
+TEST(FormhostCli, RunPassesArgumentsAndFailsWithTheErrorOnStderr) {
+    TempDir dir;
+    writeFile(dir.file("args.lua"), "print(arg[0] ~= nil, arg[1], arg[2], select('#', ...))\n");
+    Result ok = formhost(dir, {"run", dir.file("args.lua"), "--dpi", "x y"});
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(ok.out, "true\t--dpi\tx y\t2\n") << "arguments after the script are the script's";
+
+    writeFile(dir.file("fails.lua"),
+              "local o = create('OmbrebarLib.Ombre')\no.Value = 1000\nprint('not reached')\n");
+    Result bad = formhost(dir, {"run", dir.file("fails.lua")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_THAT(bad.err, HasSubstr("fails.lua:2: error 5000: "));
+
+    writeFile(dir.file("syntax.lua"), "local = 1\n");
+    EXPECT_EQ(formhost(dir, {"run", dir.file("syntax.lua")}).status, 1);
+    EXPECT_EQ(formhost(dir, {"run", dir.file("missing.lua")}).status, 1);
+}
+
+TEST(FormhostCli, LogEventsPrintsEveryEventWithItsArguments) {
+    TempDir dir;
+    writeFile(dir.file("click.lua"),
+              "local o = create('OmbrebarLib.Ombre', 'Bar1')\nsize(o, 3135, 375)\n"
+              "click(o, 20, 10)\nkey(o, 'press', 97)\n");
+    Result r = formhost(dir, {"--log-events", "run", dir.file("click.lua")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Bar1 MouseDown Button=1 Shift=0 X=9.569378 Y=40\n"
+              "Bar1 MouseUp Button=1 Shift=0 X=9.569378 Y=40\n"
+              "Bar1 Click\n"
+              "Bar1 KeyPress KeyAscii=97\n");
+    EXPECT_EQ(formhost(dir, {"run", dir.file("click.lua")}).out, "") << "silent by default";
+}
+
+TEST(FormhostCli, RenderDrawsAFormAtTheChosenResolution) {
+    TempDir dir;
+    writeFile(dir.file("make.lua"),
+              "local o = create('OmbrebarLib.Ombre', 'Bar1')\nsize(o, 3000, 450)\n"
+              "save_form(arg[1])\n");
+    ASSERT_EQ(formhost(dir, {"run", dir.file("make.lua"), dir.file("form.json")}).status, 0);
+    for (auto [dpi, w, h] : {std::tuple{"96", 640, 480}, {"192", 1280, 960}, {"48", 320, 240}}) {
+        const std::string png = dir.file(std::string("form") + dpi + ".png");
+        Result r = formhost(dir, {"render", dir.file("form.json"), "--png", png, "--dpi", dpi});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const host::PictureRef pic = host::Picture::fromFile(png);
+        EXPECT_EQ(pic->width(), w) << dpi;
+        EXPECT_EQ(pic->height(), h) << dpi;
+    }
+}
+
+TEST(FormhostCli, ACorruptFormIsReportedAndNothingIsWritten) {
+    TempDir dir;
+    writeFile(dir.file("bad.json"), "{\"format\": \"formhost form\",\n \"version\": 1,\n oops}");
+    Result r = formhost(dir, {"render", dir.file("bad.json"), "--png", dir.file("out.png")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err, HasSubstr(dir.file("bad.json") + ":3:"));
+    EXPECT_EQ(readFile(dir.file("out.png")), "");
+}
+
+TEST(FormhostCli, DemoRendersHeadlessAndMatchesTheExampleForm) {
+    TempDir dir;
+    Result r =
+        formhost(dir, {"demo", "--png", dir.file("demo.png"), "--save", dir.file("demo.json")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const host::PictureRef pic = host::Picture::fromFile(dir.file("demo.png"));
+    EXPECT_EQ(pic->width(), 632);
+    EXPECT_EQ(pic->height(), 280);
+    EXPECT_EQ(readFile(dir.file("demo.json")), readFile(std::string(EXAMPLES_DIR) + "/demo.form"))
+        << "examples/demo.form is what the demo builds: formhost demo --save examples/demo.form";
+    // Without a display the window cannot open; that is an error, not a crash.
+    Result window = formhost(dir, {"demo"});
+    EXPECT_EQ(window.status, 1);
+    EXPECT_THAT(window.err, HasSubstr("formhost: cannot open a window"));
+}
+
+TEST(FormhostCli, UsageErrorsExitWithTwo) {
+    TempDir dir;
+    const std::vector<std::vector<std::string>> misuses = {
+        {},
+        {"paint"},
+        {"--frobnicate", "demo"},
+        {"render", "form.json"},
+        {"show"},
+        {"show", "a.json", "b.json"},
+        {"--dpi", "0", "demo"},
+        {"--dpi", "96dpi", "demo"},
+        {"run"},
+        {"show", "form.json", "--png", "x.png"},
+    };
+    for (const auto& args : misuses) {
+        Result r = formhost(dir, args);
+        EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
+        EXPECT_THAT(r.err, HasSubstr("usage: formhost"));
+    }
+    EXPECT_EQ(formhost(dir, {"--help"}).status, 0);
+}
+
+}  // namespace
+}  // namespace form
