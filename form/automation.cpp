@@ -1346,7 +1346,8 @@ bool Automation::runFile(const std::string& path, std::span<const std::string> a
 }
 
 bool Automation::runString(std::string_view code, std::string_view chunkName, std::string& error) {
-    const std::string name = "=" + std::string(chunkName);
+    std::string name(1, '=');  // a chunk name shown as it is
+    name += chunkName;
     return runLoaded(luaL_loadbufferx(L_, code.data(), code.size(), name.c_str(), "t"), {}, error);
 }
 

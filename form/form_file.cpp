@@ -35,8 +35,12 @@ bool endsWithNoCase(std::string_view s, std::string_view suffix) {
     return true;
 }
 
+// Built by appending: GCC 12 warns wrongly (-Wrestrict) about "literal" + std::string at -O3.
 std::string inQuotes(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    std::string out(1, '"');
+    out += s;
+    out += '"';
+    return out;
 }
 
 // Where a problem lies, for messages: "form.json: control "Bar1", key "Max": ...".
@@ -282,7 +286,9 @@ std::string controlLabel(const json& control, size_t index) {
         if (it != control.end() && it->is_string() && validControlName(it->get<std::string>()))
             return inQuotes(it->get<std::string>());
     }
-    return "#" + std::to_string(index + 1);
+    std::string out(1, '#');
+    out += std::to_string(index + 1);
+    return out;
 }
 
 [[noreturn]] void reportDuplicate(const json& doc, const ParseWatcher::Duplicate& d,

@@ -178,7 +178,12 @@ class Cursors {
 
 struct SdlSession {
     bool ok = false;
-    SdlSession() { ok = SDL_Init(SDL_INIT_VIDEO) == 0; }
+    SdlSession() {
+        // The form is drawn on the CPU; SDL's native framebuffer takes it to the screen
+        // directly, where an accelerated one would bring up OpenGL for one copy a frame.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        ok = SDL_Init(SDL_INIT_VIDEO) == 0;
+    }
     ~SdlSession() {
         if (ok) SDL_Quit();
     }
@@ -223,26 +228,28 @@ bool showWindow(Form& form, const WindowOptions& options, std::string& error) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> renderer(
-        SDL_CreateRenderer(window.get(), -1, 0), SDL_DestroyRenderer);
-    if (!renderer) {
+    // The form's pixels as a surface SDL can copy from; they are opaque, so straight and
+    // premultiplied ARGB are the same here.
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> pixels(
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.data()), image.width(),
+                                           image.height(), 32, image.strideBytes(),
+                                           SDL_PIXELFORMAT_ARGB8888),
+        SDL_FreeSurface);
+    if (!pixels) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
     }
-    std::unique_ptr<SDL_Texture, void (*)(SDL_Texture*)> texture(
-        SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                          image.width(), image.height()),
-        SDL_DestroyTexture);
-    if (!texture) {
-        error = std::string("cannot draw in the window: ") + SDL_GetError();
-        return false;
-    }
-    auto upload = [&](const host::PixelRect& r) {
-        const SDL_Rect rect{r.x0, r.y0, r.width(), r.height()};
-        SDL_UpdateTexture(texture.get(), &rect, image.row(r.y0) + r.x0, image.strideBytes());
+    // Drawing goes straight to the window's own surface, and only the changed rectangle is
+    // sent to the screen: no GPU, no texture, nothing repainted that did not change.
+    auto show = [&](const host::PixelRect& r) {
+        SDL_Surface* screen = SDL_GetWindowSurface(window.get());
+        if (!screen) return;
+        SDL_Rect rect{r.x0, r.y0, r.width(), r.height()};
+        SDL_BlitSurface(pixels.get(), &rect, screen, &rect);
+        SDL_UpdateWindowSurfaceRects(window.get(), &rect, 1);
     };
-    upload({0, 0, image.width(), image.height()});
-    bool present = true;
+    const host::PixelRect whole{0, 0, image.width(), image.height()};
+    show(whole);
 
     Cursors cursors;
     Instance* captured = nullptr;
@@ -269,7 +276,7 @@ bool showWindow(Form& form, const WindowOptions& options, std::string& error) {
                     break;
                 case SDL_WINDOWEVENT:
                     if (ev.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
-                    if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) present = true;
+                    if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) show(whole);
                     break;
                 case SDL_MOUSEBUTTONDOWN: {
                     const int16_t b = buttonOf(ev.button.button);
@@ -344,15 +351,7 @@ bool showWindow(Form& form, const WindowOptions& options, std::string& error) {
             }
         }
         const host::PixelRect dirty = canvas.update();
-        if (!dirty.empty()) {
-            upload(dirty);
-            present = true;
-        }
-        if (present) {
-            SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
-            SDL_RenderPresent(renderer.get());
-            present = false;
-        }
+        if (!dirty.empty()) show(dirty);
     }
     SDL_StopTextInput();
     return true;

@@ -36,6 +36,10 @@ struct Example {
     bool wantsFile;  // a file to write, else a folder
 };
 
+void PrintTo(const Example& e, std::ostream* os) {
+    *os << e.script;
+}
+
 class ExampleScript : public ::testing::TestWithParam<Example> {};
 
 TEST_P(ExampleScript, RunsToTheEnd) {

@@ -82,6 +82,10 @@ std::vector<RoundTripCase> roundTripCases() {
     };
 }
 
+void PrintTo(const RoundTripCase& c, std::ostream* os) {
+    *os << c.progId;
+}
+
 class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(RoundTrip, SaveLoadSaveGivesTheSameFile) {
@@ -330,6 +334,10 @@ std::vector<Corruption> corruptions() {
          [](const std::string& t) { return replaced(t, "\"version\": 1", "\"version\": 2"); },
          "unsupported version 2"},
     };
+}
+
+void PrintTo(const Corruption& c, std::ostream* os) {
+    *os << c.name;
 }
 
 class CorruptForm : public ::testing::TestWithParam<Corruption> {};

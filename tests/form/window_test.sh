@@ -6,10 +6,15 @@ set -euo pipefail
 formhost=$1
 work=$(mktemp -d)
 xvfb='' app=''
+# Asks a process to end, and makes it after five seconds.
+stop() {
+    kill "$1" 2>/dev/null || return 0
+    for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+    kill -9 "$1" 2>/dev/null || true
+}
 cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-    wait 2>/dev/null || true
+    [ -n "$app" ] && stop "$app"
+    [ -n "$xvfb" ] && stop "$xvfb"
     rm -rf "$work"
 }
 trap cleanup EXIT
