@@ -82,7 +82,7 @@ class CNumericLocale {
 
 // Round half to even; the default floating-point environment rounds to nearest-even.
 double roundEven(double v) {
-    return std::rint(v);
+    return roundHalfEven(v);
 }
 
 bool isBlank(char c) {
