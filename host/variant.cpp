@@ -1,4 +1,5 @@
 #include "host/variant.hpp"
+#include "host/ascii.hpp"
 
 #include <locale.h>
 
@@ -93,17 +94,6 @@ std::string_view trimBlanks(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 // &H / &O literals: up to 4 hex digits (6 octal) make a 16-bit value, more make a 32-bit value,
@@ -291,8 +281,8 @@ bool Variant::toBoolean() const {
             return asBoolean();
         case VarType::String: {
             std::string_view s = trimBlanks(asString());
-            if (equalsNoCase(s, "true")) return true;
-            if (equalsNoCase(s, "false")) return false;
+            if (equalsIgnoringAsciiCase(s, "true")) return true;
+            if (equalsIgnoringAsciiCase(s, "false")) return false;
             return toDouble() != 0;
         }
         default:
