@@ -1,0 +1,59 @@
+#pragma once
+// Prg: a styled progress bar. A two-colour gradient is painted once into ProgressPic; progress
+// shows by moving the opaque cover ProgLbl over it (StaticStyle) or by shortening ProgressPic and
+// its raised frame (DynamicStyle), inside one of eight frames of nested 3D layers.
+
+#include <string>
+
+#include "host/controls/check_box.hpp"
+#include "host/controls/label.hpp"
+#include "host/controls/picture_box.hpp"
+#include "host/controls/shape.hpp"
+#include "host/user_control.hpp"
+#include "prg/enums.hpp"
+#include "prg/state.hpp"
+
+namespace prg {
+
+class Prg : public host::UserControl {
+  public:
+    explicit Prg(host::Site& site);
+
+    static const host::ClassInfo& typeInfo();
+    const host::ClassInfo& classInfo() const override { return typeInfo(); }
+
+    // ---- frame ----
+    int32_t get_BorderStyle() const { return state_.m_BorderStyle; }
+    void let_BorderStyle(int32_t New_BorderStyle);
+    uint32_t get_BorderColor() const { return BorderShape->BorderColor(); }
+    void let_BorderColor(uint32_t New_BorderColor);
+
+    int32_t get_ProgressStyle() const { return state_.m_ProgressStyle; }
+
+    // For tests and the host's debugging: the state record.
+    const State& state() const { return state_; }
+    State& mutableState() { return state_; }
+
+    // Design constituents. On the control, windowless layers bottom first, then the windowed
+    // ones: Back3DIn, BorderShape, EndColorShape, BegColorShape, Back3DOut, ProgressPic; inside
+    // ProgressPic the cover ProgLbl, and CaptionLbl above it.
+    host::Label* Back3DIn;
+    host::Shape* BorderShape;
+    host::Shape* EndColorShape;
+    host::Shape* BegColorShape;
+    host::CheckBox* Back3DOut;
+    host::PictureBox* ProgressPic;
+    host::Label* ProgLbl;
+    host::Label* CaptionLbl;
+
+  protected:
+    void UserControl_Initialize() override;
+    void UserControl_Resize() override;
+
+  private:
+    void CenterCaption();
+
+    State state_;
+};
+
+}  // namespace prg
