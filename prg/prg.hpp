@@ -22,13 +22,28 @@ class Prg : public host::UserControl {
     static const host::ClassInfo& typeInfo();
     const host::ClassInfo& classInfo() const override { return typeInfo(); }
 
+    // ---- value model ----
+    int16_t get_value() const { return state_.m_Value; }
+    void let_value(int16_t New_Value);
+    int16_t get_Min() const { return state_.m_Min; }
+    void let_Min(int16_t New_Min);
+    int16_t get_Max() const { return state_.m_Max; }
+    void let_Max(int16_t New_Max);
+    int32_t get_ProgressStyle() const { return state_.m_ProgressStyle; }
+    void let_ProgressStyle(int32_t New_ProgressStyle);
+    int32_t get_PrBarOrientation() const { return state_.m_PrBarOrientation; }
+    void let_PrBarOrientation(int32_t New_PrBarOrientation);
+    int32_t get_Direction() const { return state_.m_Direction; }
+    void let_Direction(int32_t New_Direction);
+
     // ---- frame ----
     int32_t get_BorderStyle() const { return state_.m_BorderStyle; }
     void let_BorderStyle(int32_t New_BorderStyle);
     uint32_t get_BorderColor() const { return BorderShape->BorderColor(); }
     void let_BorderColor(uint32_t New_BorderColor);
 
-    int32_t get_ProgressStyle() const { return state_.m_ProgressStyle; }
+    // ---- appearance ----
+    uint32_t get_BackColor() const { return ProgressPic->BackColor(); }
 
     // For tests and the host's debugging: the state record.
     const State& state() const { return state_; }
@@ -48,9 +63,15 @@ class Prg : public host::UserControl {
 
   protected:
     void UserControl_Initialize() override;
+    void UserControl_InitProperties() override;
     void UserControl_Resize() override;
 
   private:
+    void Render();
+    std::string PercentText(int32_t V) const;
+    void ResetBar();
+    void RenderStatic();
+    void RenderDynamic();
     void CenterCaption();
 
     State state_;

@@ -10,6 +10,15 @@ namespace {
 using host::property;
 
 constexpr host::MemberInfo kMembers[] = {
+    property<&Prg::get_value, &Prg::let_value>("value", 0x6803000A, {}, 0, "New_Value"),
+    property<&Prg::get_Min, &Prg::let_Min>("Min", 0x68030009, {}, 0, "New_Min"),
+    property<&Prg::get_Max, &Prg::let_Max>("Max", 0x68030007, {}, 0, "New_Max"),
+    property<&Prg::get_ProgressStyle, &Prg::let_ProgressStyle>(
+        "ProgressStyle", 0x68030004, {}, 0, "New_ProgressStyle", "SetProgresStyle"),
+    property<&Prg::get_PrBarOrientation, &Prg::let_PrBarOrientation>(
+        "PrBarOrientation", 0x68030002, {}, 0, "New_PrBarOrientation", "SetPrBarOrientation"),
+    property<&Prg::get_Direction, &Prg::let_Direction>("Direction", 0x68030001, {}, 0,
+                                                       "New_Direction", "SetDirection"),
     property<&Prg::get_BorderStyle, &Prg::let_BorderStyle>("BorderStyle", 0x68030005, {}, 0,
                                                            "New_BorderStyle", "SetBorderStyle"),
     property<&Prg::get_BorderColor, &Prg::let_BorderColor>(
@@ -17,6 +26,18 @@ constexpr host::MemberInfo kMembers[] = {
         "New_BorderColor"),
 };
 
+constexpr host::EnumMember kSetProgresStyle[] = {
+    {"StaticStyle", StaticStyle, "StaticStyle"},
+    {"DynamicStyle", DynamicStyle, "DynamicStyle"},
+};
+constexpr host::EnumMember kSetPrBarOrientation[] = {
+    {"PrBarHorizontal", PrBarHorizontal, "PrBarHorizontal"},
+    {"PrBarVertical", PrBarVertical, "PrBarVertical"},
+};
+constexpr host::EnumMember kSetDirection[] = {
+    {"Standard", Standard, "Standard"},
+    {"Invert", Invert, "Invert"},
+};
 constexpr host::EnumMember kSetBorderStyle[] = {
     {"NonBorder", NonBorder, "NonBorder"},
     {"Simple", Simple, "Simple"},
@@ -28,6 +49,9 @@ constexpr host::EnumMember kSetBorderStyle[] = {
     {"NoBorderRaised3D", NoBorderRaised3D, "NoBorderRaised3D"},
 };
 constexpr host::EnumInfo kEnums[] = {
+    {"SetProgresStyle", kSetProgresStyle},
+    {"SetPrBarOrientation", kSetPrBarOrientation},
+    {"SetDirection", kSetDirection},
     {"SetBorderStyle", kSetBorderStyle},
 };
 
