@@ -31,6 +31,8 @@ class Prg : public host::UserControl {
     void let_Max(int16_t New_Max);
     int32_t get_ProgressStyle() const { return state_.m_ProgressStyle; }
     void let_ProgressStyle(int32_t New_ProgressStyle);
+    int32_t get_GradOrientation() const { return state_.m_GradOrientation; }
+    void let_GradOrientation(int32_t New_GradOrientation);
     int32_t get_PrBarOrientation() const { return state_.m_PrBarOrientation; }
     void let_PrBarOrientation(int32_t New_PrBarOrientation);
     int32_t get_Direction() const { return state_.m_Direction; }
@@ -44,6 +46,10 @@ class Prg : public host::UserControl {
 
     // ---- appearance ----
     uint32_t get_BackColor() const { return ProgressPic->BackColor(); }
+
+    // The gradient painter. Not a member of the interface: the colour getters, GradOrientation
+    // and loading run it (and benchmarks drive it).
+    void RedrawGradient();
 
     // For tests and the host's debugging: the state record.
     const State& state() const { return state_; }
@@ -73,6 +79,9 @@ class Prg : public host::UserControl {
     void RenderStatic();
     void RenderDynamic();
     void CenterCaption();
+    void SplitColor();
+    void DrawBands();
+    void DrawBand();
 
     State state_;
 };

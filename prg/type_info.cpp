@@ -15,6 +15,8 @@ constexpr host::MemberInfo kMembers[] = {
     property<&Prg::get_Max, &Prg::let_Max>("Max", 0x68030007, {}, 0, "New_Max"),
     property<&Prg::get_ProgressStyle, &Prg::let_ProgressStyle>(
         "ProgressStyle", 0x68030004, {}, 0, "New_ProgressStyle", "SetProgresStyle"),
+    property<&Prg::get_GradOrientation, &Prg::let_GradOrientation>(
+        "GradOrientation", 0x68030003, {}, 0, "New_GradOrientation", "SetGradOrientation"),
     property<&Prg::get_PrBarOrientation, &Prg::let_PrBarOrientation>(
         "PrBarOrientation", 0x68030002, {}, 0, "New_PrBarOrientation", "SetPrBarOrientation"),
     property<&Prg::get_Direction, &Prg::let_Direction>("Direction", 0x68030001, {}, 0,
@@ -29,6 +31,10 @@ constexpr host::MemberInfo kMembers[] = {
 constexpr host::EnumMember kSetProgresStyle[] = {
     {"StaticStyle", StaticStyle, "StaticStyle"},
     {"DynamicStyle", DynamicStyle, "DynamicStyle"},
+};
+constexpr host::EnumMember kSetGradOrientation[] = {
+    {"GradHorizontal", GradHorizontal, "GradHorizontal"},
+    {"Gradvertical", Gradvertical, "Gradvertical"},
 };
 constexpr host::EnumMember kSetPrBarOrientation[] = {
     {"PrBarHorizontal", PrBarHorizontal, "PrBarHorizontal"},
@@ -49,9 +55,8 @@ constexpr host::EnumMember kSetBorderStyle[] = {
     {"NoBorderRaised3D", NoBorderRaised3D, "NoBorderRaised3D"},
 };
 constexpr host::EnumInfo kEnums[] = {
-    {"SetProgresStyle", kSetProgresStyle},
-    {"SetPrBarOrientation", kSetPrBarOrientation},
-    {"SetDirection", kSetDirection},
+    {"SetProgresStyle", kSetProgresStyle},         {"SetGradOrientation", kSetGradOrientation},
+    {"SetPrBarOrientation", kSetPrBarOrientation}, {"SetDirection", kSetDirection},
     {"SetBorderStyle", kSetBorderStyle},
 };
 

@@ -99,6 +99,15 @@ void Prg::let_ProgressStyle(int32_t New_ProgressStyle) {
     PropertyChanged("ProgressStyle");
 }
 
+// The copy the painter reads is updated first; the gradient is repainted only for a new
+// orientation, but the notification comes either way.
+void Prg::let_GradOrientation(int32_t New_GradOrientation) {
+    state_.iGradOrientation = host::cint(New_GradOrientation);
+    if (New_GradOrientation != state_.m_GradOrientation) RedrawGradient();
+    state_.m_GradOrientation = New_GradOrientation;
+    PropertyChanged("GradOrientation");
+}
+
 // The 32-bit member is stored before the 16-bit copy is made: a value outside 16 bits stays
 // stored, and the copy, the bar and the notification stay as they were.
 void Prg::let_PrBarOrientation(int32_t New_PrBarOrientation) {
