@@ -45,7 +45,18 @@ class Prg : public host::UserControl {
     void let_BorderColor(uint32_t New_BorderColor);
 
     // ---- appearance ----
+    uint32_t get_BeginColor();  // repaints the gradient
+    void let_BeginColor(uint32_t New_BeginColor);
+    uint32_t get_EndColor();  // repaints the gradient
+    void let_EndColor(uint32_t New_EndColor);
+    std::string get_Caption() const { return CaptionLbl->Caption(); }
+    void let_Caption(std::string New_Caption);
+    uint32_t get_ForeColor() const { return CaptionLbl->ForeColor(); }
+    void let_ForeColor(uint32_t New_ForeColor);
     uint32_t get_BackColor() const { return ProgressPic->BackColor(); }
+    void let_BackColor(uint32_t New_BackColor);
+    host::FontRef get_Font() const { return CaptionLbl->Font(); }
+    void set_Font(host::FontRef New_Font);
 
     // The gradient painter. Not a member of the interface: the colour getters, GradOrientation
     // and loading run it (and benchmarks drive it).

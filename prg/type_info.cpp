@@ -26,6 +26,26 @@ constexpr host::MemberInfo kMembers[] = {
     property<&Prg::get_BorderColor, &Prg::let_BorderColor>(
         "BorderColor", 0x68030000, "Returns/sets the color of an object's border.", 0,
         "New_BorderColor"),
+    property<&Prg::get_BeginColor, &Prg::let_BeginColor>(
+        "BeginColor", 0x6803000D,
+        "Returns/sets the color used to fill in shapes, circles, and boxes.", 0, "New_BeginColor"),
+    property<&Prg::get_EndColor, &Prg::let_EndColor>(
+        "EndColor", 0x6803000C,
+        "Returns/sets the color used to fill in shapes, circles, and boxes.", 0, "New_EndColor"),
+    property<&Prg::get_Caption, &Prg::let_Caption>(
+        "Caption", 0x6803000B,
+        "Returns/sets the text displayed in an object's title bar or below an object's icon.", 0,
+        "New_Caption"),
+    property<&Prg::get_ForeColor, &Prg::let_ForeColor>(
+        "ForeColor", 0x68030008,
+        "Returns/sets the foreground color used to display text and graphics in an object.", 0,
+        "New_ForeColor"),
+    property<&Prg::get_BackColor, &Prg::let_BackColor>(
+        "BackColor", 0x68030006,
+        "Returns/sets the background color used to display text and graphics in an object.", 0,
+        "New_BackColor"),
+    property<&Prg::get_Font, &Prg::set_Font>("Font", host::DISPID_FONT, "Returns a Font object.", 0,
+                                             "New_Font"),
 };
 
 constexpr host::EnumMember kSetProgresStyle[] = {
