@@ -81,6 +81,8 @@ class Prg : public host::UserControl {
   protected:
     void UserControl_Initialize() override;
     void UserControl_InitProperties() override;
+    void UserControl_ReadProperties(const host::PropertyBag& PropBag) override;
+    void UserControl_WriteProperties(host::PropertyBag& PropBag) override;
     void UserControl_Resize() override;
 
   private:
