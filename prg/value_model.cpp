@@ -20,18 +20,17 @@ void Prg::Render() {
 
 // In double precision in this order: q = lMax / 100, r = V / q, rounded down. The division in
 // floating point leaves some exact shares just below the whole number (7 of 7 gives " 99%").
-// Written as Str writes a number: a blank in the sign place of a non-negative one.
+// Written as Str writes a number: a blank in the sign place of a non-negative one. lMax is a
+// whole number other than 0 here (fdiv refuses 0), so |P| is at most 32768 * 100 and its digits
+// are those of the integer; formatting them here keeps the value setter free of printf.
 std::string Prg::PercentText(int32_t V) const {
     const double q = host::fdiv(state_.lMax, 100);
     const double r = host::fdiv(V, q);
-    const double P = std::floor(r);
-    // |P| stays far below 1e15 for 16-bit values (at most 100 * 32768 * 32768), so its digits
-    // are Str's; formatting them here keeps the value setter free of the locale-safe printf.
-    if (!(std::fabs(P) < 1e15)) return host::Str(host::Variant(P)) + "%";
+    const auto P = static_cast<int64_t>(std::floor(r));
     char buf[24];
     char* p = buf;
-    if (!(P < 0)) *p++ = ' ';
-    p = std::to_chars(p, buf + sizeof buf - 1, static_cast<int64_t>(P)).ptr;
+    if (P >= 0) *p++ = ' ';
+    p = std::to_chars(p, buf + sizeof buf - 1, P).ptr;
     *p++ = '%';
     return std::string(buf, p);
 }

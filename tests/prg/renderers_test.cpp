@@ -40,6 +40,13 @@ TEST_F(PrgTest, StaticCoverPositions) {
         EXPECT_EQ(bar.ProgressPic->Width(), 4035);
         EXPECT_EQ(bar.ProgressPic->Height(), 600);
     }
+    // Any other bar orientation leaves the cover where it is.
+    bar.let_PrBarOrientation(2);
+    bar.ProgLbl->setVisible(false);
+    bar.let_value(10);
+    EXPECT_TRUE(bar.ProgLbl->Visible());
+    EXPECT_EQ(bar.ProgLbl->Left(), 0);
+    EXPECT_EQ(bar.ProgLbl->Top(), 512) << "where the last render (vertical, from the top) left it";
 }
 
 TEST_F(PrgTest, DynamicBarGeometryFor4215By780) {

@@ -157,8 +157,8 @@ TEST_F(PrgTest, SixteenBitPropertiesRefuseLargerNumbersThroughDispatch) {
     // converts them (halves to even).
     host::letProperty(bar, "Value", 30.5);
     EXPECT_EQ(host::getProperty(bar, "value").toLong(), 30);
-    EXPECT_EQ(site.changes.back(), "BorderStyle");
-    EXPECT_EQ(notified("Value"), 1);
+    EXPECT_EQ(site.changes, (std::vector<std::string>{"Value", "BorderStyle"}))
+        << "the refused numbers notified nothing";
 }
 
 TEST_F(PrgTest, ChangesOfStyleOrientationDirectionAndMaxResetTheBarFirst) {
@@ -173,7 +173,7 @@ TEST_F(PrgTest, ChangesOfStyleOrientationDirectionAndMaxResetTheBarFirst) {
         const char* notification;
     } cases[] = {
         {"PrBarOrientation 2", [](Prg& p) { p.let_PrBarOrientation(2); }, "PrBarOrientation"},
-        {"Direction 2 with orientation 2", [](Prg& p) { p.let_Direction(2); }, "Direction"},
+        {"Direction 2", [](Prg& p) { p.let_Direction(2); }, "Direction"},
         {"Max", [](Prg& p) { p.let_Max(100); }, "Max"},
         {"ProgressStyle 2", [](Prg& p) { p.let_ProgressStyle(2); }, "ProgressStyle"},
     };
