@@ -170,6 +170,7 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, std::optional<
         const int32_t l = std::min(px1, px2), r = std::max(px1, px2);
         const int32_t t = std::min(py1, py2), b = std::max(py1, py2);
         if (mode == LineMode::BoxFill) {
+            countFill();  // issued, like FillRect, even where nothing is inside the surface
             fill(l, t, r, b);
         } else {
             fill(l, t, r, t + 1);

@@ -109,6 +109,22 @@ TEST_F(RenderTest, UndrawnPixelsShowTheCurrentBackColor) {
                               {20, 5, kGreen, "undrawn pixel in the new BackColor"}});
 }
 
+// Box fills drawn with Line count as issued fills, as FillRect calls do: a control can show it
+// paints nothing on a change by the counter alone, whichever way it draws.
+TEST_F(RenderTest, LineBoxFillsCountAsIssuedFills) {
+    PictureBox& pic = box(uc, "Pic", kOleWhite);
+    pic.Move(0, 0, 40 * 15, 20 * 15);
+    resetGdiCounters();
+    pic.Line(0, 0, 150, 150, kOleBlue, PictureBox::LineMode::BoxFill);
+    EXPECT_EQ(gdiCounters().fills, 1u);
+    pic.Line(9000, 0, 9150, 150, kOleBlue, PictureBox::LineMode::BoxFill);  // outside
+    EXPECT_EQ(gdiCounters().fills, 2u) << "issued, though nothing is painted";
+    pic.Line(0, 0, 150, 150, kOleRed, PictureBox::LineMode::Box);
+    pic.Line(0, 0, 150, 150, kOleRed);
+    EXPECT_EQ(gdiCounters().fills, 2u) << "outlines and lines are not fills";
+    expectProbes(render(uc), {{6, 3, kBlue, "the filled box, off the outline and the line"}});
+}
+
 TEST_F(RenderTest, BandsInA512UnitScaleTileAnOddPixelWidthExactly) {
     // 256 bands of 2 units over 97 pixels (512 units do not divide it), each its own colour.
     // Painted forwards and backwards they must give the same pixels (no band reaches into its
