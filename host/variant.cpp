@@ -197,11 +197,6 @@ void raiseDivideByZero(double dividend) {
 }
 }  // namespace detail
 
-float csng(double v) {
-    if (std::isfinite(v) && std::fabs(v) > static_cast<double>(FLT_MAX)) raise(err::Overflow);
-    return static_cast<float>(v);
-}
-
 int32_t intDiv(double a, double b) {
     int64_t x = clng(a);
     int64_t y = clng(b);

@@ -158,7 +158,11 @@ inline int32_t clng(double v) {
     if (!(r >= -2147483648.0 && r <= 2147483647.0)) detail::raiseOverflow();
     return static_cast<int32_t>(r);
 }
-float csng(double v);  // 6 when a finite value is beyond the Single range
+// 6 when a finite value is beyond the Single range.
+inline float csng(double v) {
+    if (std::isfinite(v) && std::fabs(v) > 3.4028234663852886e38) detail::raiseOverflow();
+    return static_cast<float>(v);
+}
 // The "\" operator: both operands rounded to Long, then a quotient truncated toward zero.
 // Error 11 for a zero divisor, 6 when the quotient overflows.
 int32_t intDiv(double a, double b);

@@ -21,7 +21,7 @@ void PictureBox::setBorderStyle(int16_t v) {
     if (v != 0 && v != 1) raise(err::InvalidPropertyValue);
     if (v == borderStyle_) return;
     borderStyle_ = v;
-    clientSize_.epoch = 0;
+    bumpGeometryEpoch();
     invalidate();
 }
 
@@ -153,15 +153,17 @@ void PictureBox::flushPending() const {
 void PictureBox::Line(double x1, double y1, double x2, double y2, std::optional<OLE_COLOR> color,
                       LineMode mode) {
     const OLE_COLOR c = color ? *color : foreColor_;
-    requireValidColor(c);
-    const COLORREF rgb = translateColor(c);
-    const ScaleAxis ax = axisX(), ay = axisY();
+    COLORREF rgb;
+    if (OleTranslateColor(c, 0, &rgb) != S_OK) raise(err::InvalidPropertyValue);
+    const ScaleAxis& ax = axisX();
+    const ScaleAxis& ay = axisY();
     const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
     int32_t px1 = pixelEdge(ax.positionToTwips(csng(x1)), tx);
     int32_t py1 = pixelEdge(ay.positionToTwips(csng(y1)), ty);
     int32_t px2 = pixelEdge(ax.positionToTwips(csng(x2)), tx);
     int32_t py2 = pixelEdge(ay.positionToTwips(csng(y2)), ty);
-    const int32_t sw = surfaceWidth(), sh = surfaceHeight();
+    int32_t sw, sh;
+    surfaceSize(sw, sh);
     auto fill = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
         RECT rc{std::max(l, 0), std::max(t, 0), std::min(r, sw), std::min(b, sh)};
         if (rc.left < rc.right && rc.top < rc.bottom) fillSolid(rc, rgb);
