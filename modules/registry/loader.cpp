@@ -5,9 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/sysmacros.h>
 #include <algorithm>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 
 #include "modules/registry/elf_file.hpp"
@@ -38,6 +42,23 @@ class Fd {
   private:
     int fd_;
 };
+
+// Whether the code at `address` is mapped from the file `st` describes.
+bool mappedFrom(void* address, const struct stat& st) {
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        unsigned long lo = 0, hi = 0, inode = 0;
+        unsigned major = 0, minor = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx %*s %*s %x:%x %lu", &lo, &hi, &major, &minor,
+                        &inode) != 5)
+            continue;
+        if (at >= lo && at < hi)
+            return inode == st.st_ino && major == ::major(st.st_dev) && minor == ::minor(st.st_dev);
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -91,12 +112,23 @@ std::shared_ptr<const Module> loadModule(const std::string& path, const std::str
     static std::map<std::pair<dev_t, ino_t>, std::shared_ptr<const Module>> loaded;
     if (auto it = loaded.find({st.st_dev, st.st_ino}); it != loaded.end()) return it->second;
 
-    const std::string viaFd = "/proc/self/fd/" + std::to_string(fd.get());
+    // The dynamic linker also knows loaded objects by the name they were opened under, and
+    // /proc/self/fd/N names repeat as descriptors are reused: a repeated name would hand back
+    // whatever module was loaded under it before. Every load gets a descriptor number above all
+    // used before, so its name is new.
+    static int lastNumber = 2;
+    const Fd loadFd(::fcntl(fd.get(), F_DUPFD_CLOEXEC, lastNumber + 1));
+    if (loadFd.get() < 0)
+        refuse(context, path, std::string("cannot duplicate: ") + std::strerror(errno));
+    lastNumber = loadFd.get();
+    const std::string viaFd = "/proc/self/fd/" + std::to_string(loadFd.get());
     void* handle = ::dlopen(viaFd.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* e = ::dlerror();
         refuse(context, path, std::string("cannot load: ") + (e ? e : "unknown reason"));
     }
+    if (!mappedFrom(::dlsym(handle, "DllGetClassObject"), st))
+        refuse(context, path, "the loaded code is not from the checked file");
     auto m = std::make_shared<Module>();
     m->path = path;
     m->handle = handle;
