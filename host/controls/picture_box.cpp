@@ -57,6 +57,23 @@ void PictureBox::Cls() {
     if (!drawn_.empty() || !pending_.empty()) invalidate();
     pending_.clear();
     drawn_ = Image();
+    opaque_ = {};
+}
+
+// Fills are opaque, so what is known drawn only grows; it is kept as one rectangle, merging a
+// new one when one contains the other or when they stack with the same left and right edges.
+void PictureBox::noteOpaque(const PixelRect& r) const {
+    if (r.empty()) return;
+    const PixelRect& o = opaque_;
+    if (o.empty() || (r.x0 <= o.x0 && r.y0 <= o.y0 && r.x1 >= o.x1 && r.y1 >= o.y1)) {
+        opaque_ = r;
+    } else if (r.x0 == o.x0 && r.x1 == o.x1 && r.y0 <= o.y1 && r.y1 >= o.y0) {
+        opaque_ = o.unite(r);
+    } else if (r.width() * static_cast<int64_t>(r.height()) >
+               o.width() * static_cast<int64_t>(o.height())) {
+        const bool inside = r.x0 >= o.x0 && r.y0 >= o.y0 && r.x1 <= o.x1 && r.y1 <= o.y1;
+        if (!inside) opaque_ = r;
+    }
 }
 
 const Image* PictureBox::persistentImage() const {
@@ -103,6 +120,7 @@ void PictureBox::fillSolid(const RECT& r, COLORREF color) {
 void PictureBox::fillNow(const RECT& r, uint32_t argb) {
     ensureCovers(r.right, r.bottom);
     drawn_.fillRect(r.left, r.top, r.right, r.bottom, argb);
+    noteOpaque({r.left, r.top, r.right, r.bottom});
 }
 
 // Applies the waiting spans, in the order they were filled, to one row template, then writes
@@ -128,6 +146,7 @@ void PictureBox::flushPending() const {
                 row[i] = (rowTemplate_[i] >> 24) ? rowTemplate_[i] : row[i];
         }
     }
+    if (covered) noteOpaque({x0, pendingTop_, x1, pendingBottom_});
     pending_.clear();
 }
 
@@ -151,6 +170,7 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, std::optional<
         const int32_t l = std::min(px1, px2), r = std::max(px1, px2);
         const int32_t t = std::min(py1, py2), b = std::max(py1, py2);
         if (mode == LineMode::BoxFill) {
+            countFill();  // issued, like FillRect, even where nothing is inside the surface
             fill(l, t, r, b);
         } else {
             fill(l, t, r, t + 1);
