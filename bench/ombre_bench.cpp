@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/gdi.hpp"
+#include "host/property_bag.hpp"
 #include "ombre/ombre.hpp"
 #include "quiet_site.hpp"
 
@@ -85,5 +86,37 @@ void BM_Memset(benchmark::State& state) {
     state.SetLabel(std::to_string(s.w) + "x" + std::to_string(s.h));
 }
 BENCHMARK(BM_Memset)->DenseRange(0, 3);
+
+}  // namespace
+
+namespace {
+
+// Persistence of one instance: the 22 entries written, and read back into a new instance.
+void BM_SaveToBag(benchmark::State& state) {
+    Bar b(kSizes[1]);
+    b.bar.let_Caption("Загрузка");
+    host::PropertyBag bag;
+    for (auto _ : state) {
+        bag.clear();
+        b.bar.save(bag);
+        benchmark::DoNotOptimize(bag.size());
+    }
+    state.counters["entries"] = static_cast<double>(bag.size());
+}
+BENCHMARK(BM_SaveToBag);
+
+void BM_LoadFromBag(benchmark::State& state) {
+    Bar b(kSizes[1]);
+    b.bar.let_Caption("Загрузка");
+    host::PropertyBag bag;
+    b.bar.save(bag);
+    bench::QuietSite site;
+    for (auto _ : state) {
+        ombre::Ombre fresh(site);
+        fresh.load(bag);
+        benchmark::DoNotOptimize(fresh.get_Value());
+    }
+}
+BENCHMARK(BM_LoadFromBag);
 
 }  // namespace

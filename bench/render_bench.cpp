@@ -68,7 +68,7 @@ void BM_RenderAfterCaptionChange(benchmark::State& state) {
     const host::PixelRect all{0, 0, kW, kH};
     int v = 0;
     for (auto _ : state) {
-        scene.caption->setCaption(" " + std::to_string(v++ % 100) + "%");
+        scene.caption->setCaption(std::string(" ").append(std::to_string(v++ % 100)).append("%"));
         host::render(scene, target, all);
         benchmark::DoNotOptimize(target.data());
     }

@@ -1,26 +1,19 @@
 #include "host/class_table.hpp"
+#include "host/ascii.hpp"
 
 #include <algorithm>
 
 namespace host {
 
-namespace {
-bool sameIdNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
-           });
-}
-}  // namespace
-
 const ClassTable::Entry* ClassTable::findEntry(std::string_view progId) const {
     for (const Entry& e : entries_)
-        if (sameIdNoCase(e.info->progId, progId)) return &e;
+        if (equalsIgnoringAsciiCase(e.info->progId, progId)) return &e;
     return nullptr;
 }
 
 void ClassTable::add(const ClassInfo& info, Factory factory) {
     for (Entry& e : entries_)
-        if (sameIdNoCase(e.info->progId, info.progId)) {
+        if (equalsIgnoringAsciiCase(e.info->progId, info.progId)) {
             e = {&info, std::move(factory)};
             return;
         }
@@ -28,8 +21,9 @@ void ClassTable::add(const ClassInfo& info, Factory factory) {
 }
 
 bool ClassTable::remove(std::string_view progId) {
-    auto it = std::find_if(entries_.begin(), entries_.end(),
-                           [&](const Entry& e) { return sameIdNoCase(e.info->progId, progId); });
+    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        return equalsIgnoringAsciiCase(e.info->progId, progId);
+    });
     if (it == entries_.end()) return false;
     entries_.erase(it);
     return true;

@@ -1,18 +1,10 @@
 #include "host/dispatch.hpp"
 
+#include "host/ascii.hpp"
+
 namespace host {
 
 namespace {
-
-bool sameNameNoCase(std::string_view a, std::string_view b) noexcept {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x == y) continue;
-        if ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z') return false;
-    }
-    return true;
-}
 
 HRESULT fail(ErrorInfo* error, HRESULT hr, int32_t number, const ClassInfo& info) {
     if (error) {
@@ -68,19 +60,19 @@ const MemberInfo* ClassInfo::findMember(DISPID id) const noexcept {
 
 const MemberInfo* ClassInfo::findMember(std::string_view name) const noexcept {
     for (const MemberInfo& m : members)
-        if (sameNameNoCase(m.name, name)) return &m;
+        if (equalsIgnoringAsciiCase(m.name, name)) return &m;
     return nullptr;
 }
 
 const EventInfo* ClassInfo::findEvent(std::string_view name) const noexcept {
     for (const EventInfo& e : events)
-        if (sameNameNoCase(e.name, name)) return &e;
+        if (equalsIgnoringAsciiCase(e.name, name)) return &e;
     return nullptr;
 }
 
 const EnumInfo* ClassInfo::findEnum(std::string_view name) const noexcept {
     for (const EnumInfo& e : enums)
-        if (sameNameNoCase(e.name, name)) return &e;
+        if (equalsIgnoringAsciiCase(e.name, name)) return &e;
     return nullptr;
 }
 

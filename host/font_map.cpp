@@ -1,4 +1,5 @@
 #include "host/font_map.hpp"
+#include "host/ascii.hpp"
 
 #include <pango/pangocairo.h>
 
@@ -30,15 +31,6 @@ constexpr FamilyAlias kFamilyAliases[] = {
     {"Courier New", "DejaVu Sans Mono"},
     {"Courier", "DejaVu Sans Mono"},
 };
-
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);

@@ -112,6 +112,9 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
 const GdiCounters& gdiCounters() {
     return gCounters;
 }
+void countFill() {
+    ++gCounters.fills;
+}
 void resetGdiCounters() {
     gCounters.fills = 0;
     gCounters.peakBrushes = gCounters.brushesAlive;

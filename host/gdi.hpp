@@ -46,12 +46,16 @@ BOOL DeleteObject(HGDIOBJ object);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 
 struct GdiCounters {
-    uint64_t fills = 0;         // FillRect calls that reached a valid surface
+    uint64_t fills = 0;         // FillRect calls that reached a valid surface, and box fills
+                                // drawn with PictureBox::Line
     uint32_t brushesAlive = 0;  // brushes created and not yet deleted
     uint32_t peakBrushes = 0;   // most brushes alive at once since the last reset
 };
 const GdiCounters& gdiCounters();
 // Zeroes the fill count and sets the peak to the brushes alive now.
 void resetGdiCounters();
+// For the run-time's own fills that do not go through FillRect (PictureBox::Line with box fill),
+// so the counter answers "how many fills were issued" whichever way they came.
+void countFill();
 
 }  // namespace host

@@ -1,19 +1,9 @@
 #include "host/property_bag.hpp"
+#include "host/ascii.hpp"
 
 #include <algorithm>
 
 namespace host {
-
-namespace {
-bool keyEquals(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) {
-                   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-               };
-               return lower(x) == lower(y);
-           });
-}
-}  // namespace
 
 Variant detachedCopy(const Variant& v) {
     if (v.isObject() && v.asObject()) return Variant(v.asObject()->clone());
@@ -22,7 +12,7 @@ Variant detachedCopy(const Variant& v) {
 
 const PropertyBag::Entry* PropertyBag::find(std::string_view key) const {
     for (const Entry& e : entries_)
-        if (keyEquals(e.key, key)) return &e;
+        if (equalsIgnoringAsciiCase(e.key, key)) return &e;
     return nullptr;
 }
 
@@ -35,7 +25,7 @@ void PropertyBag::WriteProperty(std::string_view key, const Variant& value,
                                 const Variant& defaultValue) {
     const bool atDefault = bagEqual(value, defaultValue);
     auto it = std::find_if(entries_.begin(), entries_.end(),
-                           [&](const Entry& e) { return keyEquals(e.key, key); });
+                           [&](const Entry& e) { return equalsIgnoringAsciiCase(e.key, key); });
     if (atDefault) {
         if (it != entries_.end()) entries_.erase(it);
         return;

@@ -11,24 +11,30 @@
 
 namespace host {
 
-struct ScaleAxis {
-    bool user = false;       // false: units are twips
-    double origin = 0;       // ScaleLeft / ScaleTop
-    double extent = 0;       // ScaleWidth / ScaleHeight when user
-    double clientTwips = 0;  // the client area's extent along this axis
-
-    // Twips per unit. A zero-sized client keeps a one-twip reference so numbers stay finite.
-    double twipsPerUnit() const {
-        if (!user) return 1.0;
-        const double client = clientTwips > 0 ? clientTwips : 1.0;
-        return client / extent;
+class ScaleAxis {
+  public:
+    ScaleAxis() = default;
+    ScaleAxis(bool user, double origin, double extent, double clientTwips)
+        : user_(user), origin_(origin), extent_(extent), clientTwips_(clientTwips) {
+        // Twips per unit. A zero-sized client keeps a one-twip reference so numbers stay
+        // finite. Computed once: painting maps many coordinates through the same axis.
+        perUnit_ = user ? (clientTwips > 0 ? clientTwips : 1.0) / extent : 1.0;
     }
-    double positionToTwips(double units) const { return (units - origin) * twipsPerUnit(); }
-    double twipsToPosition(double twips) const { return twips / twipsPerUnit() + origin; }
-    double sizeToTwips(double units) const { return units * twipsPerUnit(); }
-    double twipsToSize(double twips) const { return twips / twipsPerUnit(); }
+
+    double twipsPerUnit() const { return perUnit_; }
+    double positionToTwips(double units) const { return (units - origin_) * perUnit_; }
+    double twipsToPosition(double twips) const { return twips / perUnit_ + origin_; }
+    double sizeToTwips(double units) const { return units * perUnit_; }
+    double twipsToSize(double twips) const { return twips / perUnit_; }
     // What ScaleWidth / ScaleHeight report.
-    double reportedExtent() const { return user ? extent : clientTwips; }
+    double reportedExtent() const { return user_ ? extent_ : clientTwips_; }
+
+  private:
+    bool user_ = false;       // false: units are twips
+    double origin_ = 0;       // ScaleLeft / ScaleTop
+    double extent_ = 0;       // ScaleWidth / ScaleHeight when user
+    double clientTwips_ = 0;  // the client area's extent along this axis
+    double perUnit_ = 1.0;
 };
 
 // A pixel edge: twips rounded to the nearest pixel boundary (halves up), so rectangles that

@@ -1,4 +1,5 @@
 #include "host/variant.hpp"
+#include "host/ascii.hpp"
 
 #include <locale.h>
 
@@ -82,7 +83,7 @@ class CNumericLocale {
 
 // Round half to even; the default floating-point environment rounds to nearest-even.
 double roundEven(double v) {
-    return std::rint(v);
+    return roundHalfEven(v);
 }
 
 bool isBlank(char c) {
@@ -93,17 +94,6 @@ std::string_view trimBlanks(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 // &H / &O literals: up to 4 hex digits (6 octal) make a 16-bit value, more make a 32-bit value,
@@ -207,11 +197,6 @@ void raiseDivideByZero(double dividend) {
 }
 }  // namespace detail
 
-float csng(double v) {
-    if (std::isfinite(v) && std::fabs(v) > static_cast<double>(FLT_MAX)) raise(err::Overflow);
-    return static_cast<float>(v);
-}
-
 int32_t intDiv(double a, double b) {
     int64_t x = clng(a);
     int64_t y = clng(b);
@@ -291,8 +276,8 @@ bool Variant::toBoolean() const {
             return asBoolean();
         case VarType::String: {
             std::string_view s = trimBlanks(asString());
-            if (equalsNoCase(s, "true")) return true;
-            if (equalsNoCase(s, "false")) return false;
+            if (equalsIgnoringAsciiCase(s, "true")) return true;
+            if (equalsIgnoringAsciiCase(s, "false")) return false;
             return toDouble() != 0;
         }
         default:

@@ -138,19 +138,31 @@ namespace detail {
 [[noreturn]] void raiseOverflow();
 [[noreturn]] void raiseDivideByZero(double dividend);
 }  // namespace detail
+// Round half to even in the default rounding mode, without a library call: adding and taking
+// away 1.5 * 2^52 leaves no fraction bits, so the sum is rounded as the hardware rounds (to even).
+// Larger magnitudes are integers already; NaN goes through rint and stays NaN.
+inline double roundHalfEven(double v) {
+    constexpr double kShift = 6755399441055744.0;                         // 1.5 * 2^52
+    if (std::fabs(v) < 2251799813685248.0) return (v + kShift) - kShift;  // |v| < 2^51
+    return std::rint(v);
+}
 // Round half to even; 6 outside -32768..32767 (and for NaN).
 inline int16_t cint(double v) {
-    const double r = std::rint(v);
+    const double r = roundHalfEven(v);
     if (!(r >= -32768.0 && r <= 32767.0)) detail::raiseOverflow();
     return static_cast<int16_t>(r);
 }
 // Round half to even; 6 outside the 32-bit range.
 inline int32_t clng(double v) {
-    const double r = std::rint(v);
+    const double r = roundHalfEven(v);
     if (!(r >= -2147483648.0 && r <= 2147483647.0)) detail::raiseOverflow();
     return static_cast<int32_t>(r);
 }
-float csng(double v);  // 6 when a finite value is beyond the Single range
+// 6 when a finite value is beyond the Single range.
+inline float csng(double v) {
+    if (std::isfinite(v) && std::fabs(v) > 3.4028234663852886e38) detail::raiseOverflow();
+    return static_cast<float>(v);
+}
 // The "\" operator: both operands rounded to Long, then a quotient truncated toward zero.
 // Error 11 for a zero divisor, 6 when the quotient overflows.
 int32_t intDiv(double a, double b);

@@ -21,8 +21,13 @@ constexpr ParamInfo kMouseParams[] = {{"Button", DeclType::Integer, true},
 }  // namespace
 
 const host::EventInfo kOmbreEvents[8] = {
-    {"Click", 1, {}, "Occurs when the user presses and then releases a mouse button over an object."},
-    {"DblClick", 2, {},
+    {"Click",
+     1,
+     {},
+     "Occurs when the user presses and then releases a mouse button over an object."},
+    {"DblClick",
+     2,
+     {},
      "Occurs when the user presses and releases a mouse button and then presses and releases it "
      "again over an object."},
     {"KeyDown", 3, kKeyParams, "Occurs when the user presses a key while an object has the focus."},

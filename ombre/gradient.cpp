@@ -55,33 +55,24 @@ void Ombre::PaintGradient(host::PictureBox& picture, uint32_t farColor, uint32_t
     const double dr = static_cast<int16_t>(B.red - A.red);
     const double dg = static_cast<int16_t>(B.green - A.green);
     const double db = static_cast<int16_t>(B.blue - A.blue);
-    auto advance = [&](int32_t n, int32_t i) {
-        cur.red = interpolate(n, i, dr, A.red);
-        cur.green = interpolate(n, i, dg, A.green);
-        cur.blue = interpolate(n, i, db, A.blue);
+    // One loop for both directions: the band's near edge moves from the far edge toward the
+    // start edge, step pixels at a time (at least one), over n + 1 bands.
+    auto paint = [&](int32_t n, int32_t RECT::*nearEdge, int32_t RECT::*farEdge) {
+        int32_t step = n / 255;
+        if (step == 0) step = 1;
+        for (int32_t i = n; i >= 0; i -= step) {
+            band.*nearEdge = band.*farEdge - step;
+            fillBand(dc, band, cur);
+            band.*farEdge = band.*nearEdge;
+            cur.red = interpolate(n, i, dr, A.red);
+            cur.green = interpolate(n, i, dg, A.green);
+            cur.blue = interpolate(n, i, db, A.blue);
+        }
     };
-
-    if (orient.toLong() == Vertical) {
-        // Horizontal bands stacked from the bottom up.
-        int32_t step = Nh / 255;
-        if (step == 0) step = 1;
-        for (int32_t i = Nh; i >= 0; i -= step) {
-            band.top = band.bottom - step;
-            fillBand(dc, band, cur);
-            band.bottom = band.top;
-            advance(Nh, i);
-        }
-    } else if (orient.toLong() == Horizontal) {
-        // Vertical bands laid from the right to the left.
-        int32_t step = Nw / 255;
-        if (step == 0) step = 1;
-        for (int32_t i = Nw; i >= 0; i -= step) {
-            band.left = band.right - step;
-            fillBand(dc, band, cur);
-            band.right = band.left;
-            advance(Nw, i);
-        }
-    }
+    if (orient.toLong() == Vertical)
+        paint(Nh, &RECT::top, &RECT::bottom);  // horizontal bands stacked from the bottom up
+    else if (orient.toLong() == Horizontal)
+        paint(Nw, &RECT::left, &RECT::right);  // vertical bands laid from right to left
 }
 
 void Ombre::MultiGradient(host::ArrayRef& ArrColor) {

@@ -10,9 +10,15 @@ namespace ombre {
 using host::Variant;
 
 namespace {
-Variant Long(uint32_t colour) { return Variant(static_cast<int32_t>(colour)); }
-Variant Integer(int16_t v) { return Variant(v); }
-uint32_t colourOf(const Variant& v) { return static_cast<uint32_t>(v.toLong()); }
+Variant Long(uint32_t colour) {
+    return Variant(static_cast<int32_t>(colour));
+}
+Variant Integer(int16_t v) {
+    return Variant(v);
+}
+uint32_t colourOf(const Variant& v) {
+    return static_cast<uint32_t>(v.toLong());
+}
 }  // namespace
 
 void Ombre::UserControl_InitProperties() {

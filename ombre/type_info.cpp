@@ -52,8 +52,7 @@ constexpr host::MemberInfo kMembers[] = {
         "BeginColor", 0x68030008, "Устанавливает/выдаёт начальный цвет градиента.", 0,
         "New_BeginColor"),
     property<&Ombre::get_EndColor, &Ombre::let_EndColor>(
-        "EndColor", 0x68030007, "Устанавливает/выдаёт конечный цвет градиента.", 0,
-        "New_EndColor"),
+        "EndColor", 0x68030007, "Устанавливает/выдаёт конечный цвет градиента.", 0, "New_EndColor"),
     property<&Ombre::get_BackColor, &Ombre::let_BackColor>(
         "BackColor", 0x68030006, "Устанавливает/выдаёт цвет фона.", 0, "New_BackColor"),
     property<&Ombre::get_Picture, &Ombre::set_Picture>(
@@ -88,8 +87,7 @@ constexpr host::EnumInfo kEnums[] = {
 }  // namespace
 
 const host::ClassInfo& Ombre::typeInfo() {
-    static const host::ClassInfo info{"Ombre", "OmbrebarLib.Ombre", kMembers, kOmbreEvents,
-                                      kEnums};
+    static const host::ClassInfo info{"Ombre", "OmbrebarLib.Ombre", kMembers, kOmbreEvents, kEnums};
     return info;
 }
 

@@ -28,11 +28,15 @@ double Container::clientHeightTwips() const {
     return std::max(0.0, heightTwips() - 2.0 * borderPixels() * twipsPerPixelY());
 }
 
-ScaleAxis Container::axisX() const {
-    return {userX_, scaleLeft_, scaleWidth_, clientWidthTwips()};
-}
-ScaleAxis Container::axisY() const {
-    return {userY_, scaleTop_, scaleHeight_, clientHeightTwips()};
+const Container::Axes& Container::axes() const {
+    const float tx = static_cast<float>(twipsPerPixelX()),
+                ty = static_cast<float>(twipsPerPixelY());
+    if (axes_.epoch != geometryEpoch() || axes_.tx != tx || axes_.ty != ty) {
+        axes_ = {geometryEpoch(), tx, ty,
+                 ScaleAxis{userX_, scaleLeft_, scaleWidth_, clientWidthTwips()},
+                 ScaleAxis{userY_, scaleTop_, scaleHeight_, clientHeightTwips()}};
+    }
+    return axes_;
 }
 
 float Container::ScaleWidth() const {
@@ -56,6 +60,7 @@ void Container::setScaleWidth(double v) {
     if (!userY_) scaleHeight_ = axisY().reportedExtent(), userY_ = true;
     scaleWidth_ = s;
     userX_ = true;
+    bumpGeometryEpoch();
     invalidate();
 }
 
@@ -65,6 +70,7 @@ void Container::setScaleHeight(double v) {
     if (!userX_) scaleWidth_ = axisX().reportedExtent(), userX_ = true;
     scaleHeight_ = s;
     userY_ = true;
+    bumpGeometryEpoch();
     invalidate();
 }
 
@@ -73,6 +79,7 @@ void Container::setScaleLeft(double v) {
     if (!userX_) scaleWidth_ = axisX().reportedExtent(), userX_ = true;
     if (!userY_) scaleHeight_ = axisY().reportedExtent(), userY_ = true;
     scaleLeft_ = s;
+    bumpGeometryEpoch();
 }
 
 void Container::setScaleTop(double v) {
@@ -80,6 +87,7 @@ void Container::setScaleTop(double v) {
     if (!userX_) scaleWidth_ = axisX().reportedExtent(), userX_ = true;
     if (!userY_) scaleHeight_ = axisY().reportedExtent(), userY_ = true;
     scaleTop_ = s;
+    bumpGeometryEpoch();
 }
 
 void Container::setBackColor(OLE_COLOR c) {

@@ -37,8 +37,9 @@ class Container : public Control {
     void setScaleLeft(double v);
     void setScaleTop(double v);
     bool hasUserScale() const { return userX_ || userY_; }
-    ScaleAxis axisX() const;
-    ScaleAxis axisY() const;
+    // The mappings of both axes, kept until a geometry, scale, border or screen change.
+    const ScaleAxis& axisX() const { return axes().x; }
+    const ScaleAxis& axisY() const { return axes().y; }
 
     // Colours are refused with error 380 unless they translate.
     OLE_COLOR BackColor() const { return backColor_; }
@@ -61,6 +62,13 @@ class Container : public Control {
     void moveToBack(Control* c);
 
   private:
+    struct Axes {
+        uint64_t epoch = 0;
+        float tx = 0, ty = 0;
+        ScaleAxis x, y;
+    };
+    const Axes& axes() const;
+    mutable Axes axes_;
     std::vector<std::unique_ptr<Control>> owned_;
     std::vector<Control*> z_;
     bool userX_ = false, userY_ = false;

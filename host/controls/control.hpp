@@ -38,6 +38,10 @@ extern uint64_t gGeometryEpoch;
 inline uint64_t geometryEpoch() {
     return detail::gGeometryEpoch;
 }
+// Anything that changes how a container maps its scale (a size, a scale, a border) calls this.
+inline void bumpGeometryEpoch() {
+    ++detail::gGeometryEpoch;
+}
 
 class Control {
   public:

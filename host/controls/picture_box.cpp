@@ -21,7 +21,7 @@ void PictureBox::setBorderStyle(int16_t v) {
     if (v != 0 && v != 1) raise(err::InvalidPropertyValue);
     if (v == borderStyle_) return;
     borderStyle_ = v;
-    clientSize_.epoch = 0;
+    bumpGeometryEpoch();
     invalidate();
 }
 
@@ -57,6 +57,23 @@ void PictureBox::Cls() {
     if (!drawn_.empty() || !pending_.empty()) invalidate();
     pending_.clear();
     drawn_ = Image();
+    opaque_ = {};
+}
+
+// Fills are opaque, so what is known drawn only grows; it is kept as one rectangle, merging a
+// new one when one contains the other or when they stack with the same left and right edges.
+void PictureBox::noteOpaque(const PixelRect& r) const {
+    if (r.empty()) return;
+    const PixelRect& o = opaque_;
+    if (o.empty() || (r.x0 <= o.x0 && r.y0 <= o.y0 && r.x1 >= o.x1 && r.y1 >= o.y1)) {
+        opaque_ = r;
+    } else if (r.x0 == o.x0 && r.x1 == o.x1 && r.y0 <= o.y1 && r.y1 >= o.y0) {
+        opaque_ = o.unite(r);
+    } else if (r.width() * static_cast<int64_t>(r.height()) >
+               o.width() * static_cast<int64_t>(o.height())) {
+        const bool inside = r.x0 >= o.x0 && r.y0 >= o.y0 && r.x1 <= o.x1 && r.y1 <= o.y1;
+        if (!inside) opaque_ = r;
+    }
 }
 
 const Image* PictureBox::persistentImage() const {
@@ -103,6 +120,7 @@ void PictureBox::fillSolid(const RECT& r, COLORREF color) {
 void PictureBox::fillNow(const RECT& r, uint32_t argb) {
     ensureCovers(r.right, r.bottom);
     drawn_.fillRect(r.left, r.top, r.right, r.bottom, argb);
+    noteOpaque({r.left, r.top, r.right, r.bottom});
 }
 
 // Applies the waiting spans, in the order they were filled, to one row template, then writes
@@ -128,21 +146,24 @@ void PictureBox::flushPending() const {
                 row[i] = (rowTemplate_[i] >> 24) ? rowTemplate_[i] : row[i];
         }
     }
+    if (covered) noteOpaque({x0, pendingTop_, x1, pendingBottom_});
     pending_.clear();
 }
 
 void PictureBox::Line(double x1, double y1, double x2, double y2, std::optional<OLE_COLOR> color,
                       LineMode mode) {
     const OLE_COLOR c = color ? *color : foreColor_;
-    requireValidColor(c);
-    const COLORREF rgb = translateColor(c);
-    const ScaleAxis ax = axisX(), ay = axisY();
+    COLORREF rgb;
+    if (OleTranslateColor(c, 0, &rgb) != S_OK) raise(err::InvalidPropertyValue);
+    const ScaleAxis& ax = axisX();
+    const ScaleAxis& ay = axisY();
     const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
     int32_t px1 = pixelEdge(ax.positionToTwips(csng(x1)), tx);
     int32_t py1 = pixelEdge(ay.positionToTwips(csng(y1)), ty);
     int32_t px2 = pixelEdge(ax.positionToTwips(csng(x2)), tx);
     int32_t py2 = pixelEdge(ay.positionToTwips(csng(y2)), ty);
-    const int32_t sw = surfaceWidth(), sh = surfaceHeight();
+    int32_t sw, sh;
+    surfaceSize(sw, sh);
     auto fill = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
         RECT rc{std::max(l, 0), std::max(t, 0), std::min(r, sw), std::min(b, sh)};
         if (rc.left < rc.right && rc.top < rc.bottom) fillSolid(rc, rgb);
@@ -151,6 +172,7 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, std::optional<
         const int32_t l = std::min(px1, px2), r = std::max(px1, px2);
         const int32_t t = std::min(py1, py2), b = std::max(py1, py2);
         if (mode == LineMode::BoxFill) {
+            countFill();  // issued, like FillRect, even where nothing is inside the surface
             fill(l, t, r, b);
         } else {
             fill(l, t, r, t + 1);

@@ -39,6 +39,12 @@ class PictureBox : public Container, public DrawSurface {
     // What was drawn, in client pixels from the client's top-left; null until something is
     // drawn. Pixels never drawn are 0 (transparent), drawn ones are opaque.
     const Image* persistentImage() const;
+    // A rectangle of the persistent image (client pixels) known to be drawn all over, so a
+    // renderer can copy it instead of compositing it over the background.
+    PixelRect opaqueArea() const {
+        flushPending();
+        return opaque_;
+    }
 
     int32_t borderPixels() const override { return borderStyle_ == 1 ? 2 : 0; }
 
@@ -72,6 +78,8 @@ class PictureBox : public Container, public DrawSurface {
         int32_t width = 0, height = 0;
     };
     mutable ClientSize clientSize_;
+    mutable PixelRect opaque_;
+    void noteOpaque(const PixelRect& r) const;
 };
 
 }  // namespace host

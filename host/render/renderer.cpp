@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "host/controls/check_box.hpp"
 #include "host/controls/image_control.hpp"
@@ -35,6 +36,23 @@ void compositeDrawn(Image& t, const Image& drawn, int32_t ox, int32_t oy, const 
         const uint32_t* s = drawn.row(y - oy) + (r.x0 - ox);
         for (int32_t i = 0; i < n; ++i) d[i] = (s[i] >> 24) ? s[i] : d[i];
     }
+}
+
+// Where the persistent image is drawn all over, rows are copied: no background under it.
+void copyDrawn(Image& t, const Image& drawn, int32_t ox, int32_t oy, const PixelRect& r) {
+    const size_t n = static_cast<size_t>(r.width());
+    for (int32_t y = r.y0; y < r.y1; ++y)
+        std::memcpy(t.row(y) + r.x0, drawn.row(y - oy) + (r.x0 - ox), n * 4);
+}
+
+// True when a visible windowed child (always opaque) covers all of `area`.
+bool coveredByWindowedChild(const Container& c, const PixelRect& area) {
+    for (const Control* ch : c.children()) {
+        if (!ch->windowed() || !ch->Visible()) continue;
+        const PixelRect r = ch->absolutePixelRect();
+        if (r.x0 <= area.x0 && r.y0 <= area.y0 && r.x1 >= area.x1 && r.y1 >= area.y1) return true;
+    }
+    return false;
 }
 
 void drawPicture(Image& t, const Image& pic, const PixelRect& dest, bool stretch,
@@ -200,15 +218,26 @@ void drawControl(Image& t, Control& c, const Clips& clips) {
             break;
         case ControlKind::PictureBox: {
             auto& box = static_cast<PictureBox&>(c);
-            fill(t, r.intersect(paint), pixelOf(box.BackColor()));
-            if (box.BorderStyle() == 1) drawFrame3D(t, r, kSunkenEdge, paint);
             int32_t ox, oy;
             box.clientOrigin(ox, oy);
             const PixelRect client{ox, oy, ox + box.clientPixelRect().width(),
                                    oy + box.clientPixelRect().height()};
             const Clips inner{client.intersect(clips.visible), client.intersect(paint)};
-            if (const Image* drawn = box.persistentImage())
-                compositeDrawn(t, *drawn, ox, oy, inner.paint);
+            const Image* drawn = box.persistentImage();
+            const PixelRect opaque = drawn ? box.opaqueArea().offset(ox, oy) : PixelRect{};
+            const PixelRect copied = opaque.intersect(inner.paint);
+            const bool allCopied = copied == inner.paint;
+            const bool hidden = allCopied || coveredByWindowedChild(box, inner.paint);
+            // A hidden client needs no background; the 2-pixel edge paints every pixel of the
+            // border ring itself.
+            if (!hidden) fill(t, r.intersect(paint), pixelOf(box.BackColor()));
+            if (box.BorderStyle() == 1) drawFrame3D(t, r, kSunkenEdge, paint);
+            if (drawn) {
+                if (allCopied)
+                    copyDrawn(t, *drawn, ox, oy, copied);
+                else
+                    compositeDrawn(t, *drawn, ox, oy, inner.paint);
+            }
             drawChildren(t, box, inner);
             break;
         }
@@ -244,7 +273,8 @@ void render(UserControl& control, Image& target, const PixelRect& region) {
     const PixelRect all{0, 0, target.width(), target.height()};
     const Clips clips{all, region.intersect(all)};
     if (clips.paint.empty()) return;
-    fill(target, clips.paint, pixelOf(control.BackColor()));
+    if (!coveredByWindowedChild(control, clips.paint))
+        fill(target, clips.paint, pixelOf(control.BackColor()));
     control.markDrawn(all);
     drawChildren(target, control, clips);
 }

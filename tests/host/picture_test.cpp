@@ -25,23 +25,23 @@ std::vector<uint8_t> pngOf(const Image& image) {
 }
 
 std::vector<uint8_t> bmpOf(const Image& image) {
-    BmpSpec spec;
-    spec.width = image.width();
-    spec.height = -image.height();
-    spec.bits = 32;
+    BmpLayout layout;
+    layout.width = image.width();
+    layout.height = -image.height();
+    layout.bits = 32;
     for (int32_t y = 0; y < image.height(); ++y)
         for (int32_t x = 0; x < image.width(); ++x)
             for (int shift = 0; shift < 32; shift += 8)
-                spec.pixels.push_back(static_cast<uint8_t>(image.pixel(x, y) >> shift));
-    return buildBmp(spec);
+                layout.pixels.push_back(static_cast<uint8_t>(image.pixel(x, y) >> shift));
+    return buildBmp(layout);
 }
 
 std::vector<uint8_t> jpegOf(int width, int height) {
-    JpegSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.samples.assign(static_cast<size_t>(width) * height * 3, 200);
-    return encodeJpeg(spec);
+    JpegLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.samples.assign(static_cast<size_t>(width) * height * 3, 200);
+    return encodeJpeg(layout);
 }
 
 TEST(PictureTest, FormatComesFromTheSignature) {

@@ -109,6 +109,22 @@ TEST_F(RenderTest, UndrawnPixelsShowTheCurrentBackColor) {
                               {20, 5, kGreen, "undrawn pixel in the new BackColor"}});
 }
 
+// Box fills drawn with Line count as issued fills, as FillRect calls do: a control can show it
+// paints nothing on a change by the counter alone, whichever way it draws.
+TEST_F(RenderTest, LineBoxFillsCountAsIssuedFills) {
+    PictureBox& pic = box(uc, "Pic", kOleWhite);
+    pic.Move(0, 0, 40 * 15, 20 * 15);
+    resetGdiCounters();
+    pic.Line(0, 0, 150, 150, kOleBlue, PictureBox::LineMode::BoxFill);
+    EXPECT_EQ(gdiCounters().fills, 1u);
+    pic.Line(9000, 0, 9150, 150, kOleBlue, PictureBox::LineMode::BoxFill);  // outside
+    EXPECT_EQ(gdiCounters().fills, 2u) << "issued, though nothing is painted";
+    pic.Line(0, 0, 150, 150, kOleRed, PictureBox::LineMode::Box);
+    pic.Line(0, 0, 150, 150, kOleRed);
+    EXPECT_EQ(gdiCounters().fills, 2u) << "outlines and lines are not fills";
+    expectProbes(render(uc), {{6, 3, kBlue, "the filled box, off the outline and the line"}});
+}
+
 TEST_F(RenderTest, BandsInA512UnitScaleTileAnOddPixelWidthExactly) {
     // 256 bands of 2 units over 97 pixels (512 units do not divide it), each its own colour.
     // Painted forwards and backwards they must give the same pixels (no band reaches into its
@@ -315,6 +331,56 @@ TEST(PictureBoxFillTest, BatchedFillsGiveThePixelsOfSequentialFills) {
             ASSERT_EQ(testing::argbText(drawn->pixel(x, y)),
                       testing::argbText(expected.pixel(x, y)))
                 << x << "," << y;
+}
+
+}  // namespace
+}  // namespace host
+
+namespace host {
+namespace {
+
+// Rows known to be drawn all over are copied without a background under them; wherever that
+// is not known, undrawn pixels must still show BackColor.
+TEST(PictureBoxFillTest, RenderShowsDrawnPixelsElseBackColorWhateverWasDrawn) {
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        BasicSite site;
+        testing::BareControl uc{site};
+        uc.setExtent(40 * 15, 30 * 15);
+        PictureBox& pic = uc.add<PictureBox>("Pic");
+        pic.setBorderStyle(seed % 2);
+        pic.setBackColor(0x00FF00);
+        pic.Move(0, 0, 40 * 15, 30 * 15);
+        const HDC dc = pic.hDC();
+        uint32_t s = seed;
+        auto next = [&](int32_t n) {
+            s = s * 1103515245u + 12345u;
+            return static_cast<int32_t>((s >> 8) % static_cast<uint32_t>(n));
+        };
+        const int fills = 1 + next(12);
+        for (int i = 0; i < fills; ++i) {
+            const bool full = next(5) == 0;  // now and then a fill of the whole surface
+            const int32_t l = full ? 0 : next(40), t = full ? 0 : next(30);
+            const RECT r{l, t, full ? 40 : l + next(40), full ? 30 : t + next(30)};
+            const HBRUSH b = CreateSolidBrush(static_cast<COLORREF>(next(0xFFFF) << 8));
+            FillRect(dc, &r, b);
+            DeleteObject(b);
+            if (next(3) == 0) pic.setWidth(next(2) ? 20 * 15 : 40 * 15);  // shrink and regrow
+        }
+        pic.setWidth(40 * 15);
+        const Image img = render(uc);
+        const Image* drawn = pic.persistentImage();
+        int32_t ox, oy;
+        pic.clientOrigin(ox, oy);
+        const PixelRect client = pic.clientPixelRect();
+        for (int32_t y = 0; y < client.height(); ++y)
+            for (int32_t x = 0; x < client.width(); ++x) {
+                uint32_t expected = 0xFF00FF00u;
+                if (drawn && x < drawn->width() && y < drawn->height() && drawn->pixel(x, y) >> 24)
+                    expected = drawn->pixel(x, y);
+                ASSERT_EQ(testing::argbText(img.pixel(ox + x, oy + y)), testing::argbText(expected))
+                    << "seed " << seed << " at " << x << "," << y;
+            }
+    }
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ class EventsTest : public OmbreTest {
         place(3135, 375);  // 209 x 25 px; the cover starts at 50 % (pixel 104.5)
         site.onEvent([this](const host::EventInfo& e, std::span<host::Variant> args) {
             std::string s(e.name);
-            for (const host::Variant& a : args) s += " " + a.toString();
+            for (const host::Variant& a : args) s.append(" ").append(a.toString());
             events.push_back(s);
             if (e.name == "KeyPress") args[0] = host::Variant(int16_t{0});
         });

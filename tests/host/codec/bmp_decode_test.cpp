@@ -128,22 +128,22 @@ const std::vector<uint8_t> kTwoByTwo24 = bytesOf({
 TEST(BmpDecodeTest, EveryInfoHeaderSizeReadsTheSamePicture) {
     for (uint32_t headerSize : {12u, 40u, 52u, 56u, 108u, 124u}) {
         SCOPED_TRACE(headerSize);
-        BmpSpec spec;
-        spec.width = 2;
-        spec.height = 2;
-        spec.headerSize = headerSize;
-        spec.pixels = kTwoByTwo24;
-        EXPECT_TRUE(samePixels(decodeBmp(buildBmp(spec)), 2, 2, kTwoByTwo));
+        BmpLayout layout;
+        layout.width = 2;
+        layout.height = 2;
+        layout.headerSize = headerSize;
+        layout.pixels = kTwoByTwo24;
+        EXPECT_TRUE(samePixels(decodeBmp(buildBmp(layout)), 2, 2, kTwoByTwo));
     }
 }
 
 TEST(BmpDecodeTest, TopDownRowsReadTheSamePicture) {
-    BmpSpec spec;
-    spec.width = 2;
-    spec.height = -2;
-    spec.pixels.assign(kTwoByTwo24.begin() + 8, kTwoByTwo24.end());
-    spec.pixels.insert(spec.pixels.end(), kTwoByTwo24.begin(), kTwoByTwo24.begin() + 8);
-    EXPECT_TRUE(samePixels(decodeBmp(buildBmp(spec)), 2, 2, kTwoByTwo));
+    BmpLayout layout;
+    layout.width = 2;
+    layout.height = -2;
+    layout.pixels.assign(kTwoByTwo24.begin() + 8, kTwoByTwo24.end());
+    layout.pixels.insert(layout.pixels.end(), kTwoByTwo24.begin(), kTwoByTwo24.begin() + 8);
+    EXPECT_TRUE(samePixels(decodeBmp(buildBmp(layout)), 2, 2, kTwoByTwo));
 }
 
 // Which 16- and 32-bit files have alpha (see bmp_decode.hpp): only those whose header gives an
@@ -223,76 +223,78 @@ TEST(BmpDecodeTest, AlphaComesOnlyFromAnAlphaMask) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        BmpSpec spec;
-        spec.headerSize = c.headerSize;
-        spec.compression = c.compression;
-        spec.bits = c.bits;
-        spec.masks = c.masks;
-        spec.pixels = c.pixel;
-        EXPECT_TRUE(samePixels(decodeBmp(buildBmp(spec)), 1, 1, {c.expected}));
+        BmpLayout layout;
+        layout.headerSize = c.headerSize;
+        layout.compression = c.compression;
+        layout.bits = c.bits;
+        layout.masks = c.masks;
+        layout.pixels = c.pixel;
+        EXPECT_TRUE(samePixels(decodeBmp(buildBmp(layout)), 1, 1, {c.expected}));
     }
 }
 
 // Sizes chosen so that 32-bit arithmetic on them would wrap and pass naive checks.
 TEST(BmpDecodeTest, HeaderFieldsThatWouldOverflowAreRefused) {
-    BmpSpec base;
+    BmpLayout base;
     base.width = 2;
     base.height = 2;
     base.pixels = kTwoByTwo24;
     const struct {
         const char* name;
-        std::function<void(BmpSpec&)> change;
+        std::function<void(BmpLayout&)> change;
         const char* reason;
     } cases[] = {
-        {"palette entries * 4 wrap to 0", [](BmpSpec& s) { s.colorsUsed = 0x40000000; }, "palette"},
+        {"palette entries * 4 wrap to 0", [](BmpLayout& s) { s.colorsUsed = 0x40000000; },
+         "palette"},
         {"8-bit palette of 2^32 - 1 colours",
-         [](BmpSpec& s) {
+         [](BmpLayout& s) {
              s.bits = 8;
              s.colorsUsed = 0xFFFFFFFF;
          },
          "too large"},
         {"data offset at the top of the 32-bit range",
-         [](BmpSpec& s) { s.dataOffset = 0xFFFFFFFF; }, "offset"},
-        {"offset + image size wraps", [](BmpSpec& s) { s.imageSize = 0xFFFFFFF0; },
+         [](BmpLayout& s) { s.dataOffset = 0xFFFFFFFF; }, "offset"},
+        {"offset + image size wraps", [](BmpLayout& s) { s.imageSize = 0xFFFFFFF0; },
          "bytes of pixel data"},
-        {"file size beyond the file", [](BmpSpec& s) { s.fileSize = 0xFFFFFFFF; }, "declares"},
+        {"file size beyond the file", [](BmpLayout& s) { s.fileSize = 0xFFFFFFFF; }, "declares"},
         {"row bytes of a 2^31 - 1 wide row wrap",
-         [](BmpSpec& s) {
+         [](BmpLayout& s) {
              s.width = 0x7FFFFFFF;
              s.bits = 32;
          },
          "16384 pixels a side"},
         {"top-down height of -2^31",
-         [](BmpSpec& s) { s.height = std::numeric_limits<int32_t>::min(); }, "16384 pixels a side"},
+         [](BmpLayout& s) { s.height = std::numeric_limits<int32_t>::min(); },
+         "16384 pixels a side"},
         {"16-bit mask outside the pixel",
-         [](BmpSpec& s) {
+         [](BmpLayout& s) {
              s.bits = 16;
              s.compression = 3;
              s.masks = {0xFFFF0000, 0x3E0, 0x1F};
          },
          "outside"},
         {"masks overlap",
-         [](BmpSpec& s) {
+         [](BmpLayout& s) {
              s.bits = 32;
              s.compression = 3;
              s.masks = {0xFF0000, 0xFFFF00, 0xFF};
          },
          "overlap"},
         {"mask with a gap",
-         [](BmpSpec& s) {
+         [](BmpLayout& s) {
              s.bits = 32;
              s.compression = 3;
              s.masks = {0xF0F0000, 0xFF00, 0xFF};
          },
          "contiguous"},
-        {"no pixels", [](BmpSpec& s) { s.height = 0; }, "no pixels"},
+        {"no pixels", [](BmpLayout& s) { s.height = 0; }, "no pixels"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        BmpSpec spec = base;
-        c.change(spec);
+        BmpLayout layout = base;
+        c.change(layout);
         std::string description;
-        const auto bmp = buildBmp(spec);
+        const auto bmp = buildBmp(layout);
         EXPECT_TRUE(failsAsInvalidPicture([&] { decodeBmp(bmp); }, &description));
         EXPECT_NE(description.find(c.reason), std::string::npos) << description;
     }
@@ -309,32 +311,32 @@ TEST(BmpDecodeTest, DimensionsBeyondTheLimitsAreRefusedBeforeReadingPixels) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        BmpSpec spec;
-        spec.width = c.width;
-        spec.height = c.height;
-        spec.imageSize = 0;  // the file holds no pixel data at all
+        BmpLayout layout;
+        layout.width = c.width;
+        layout.height = c.height;
+        layout.imageSize = 0;  // the file holds no pixel data at all
         std::string description;
-        const auto bmp = buildBmp(spec);
+        const auto bmp = buildBmp(layout);
         EXPECT_TRUE(failsAsInvalidPicture([&] { decodeBmp(bmp); }, &description));
         EXPECT_NE(description.find(c.limit), std::string::npos) << description;
     }
 }
 
 TEST(BmpDecodeTest, DeclaredSizesLargerThanTheFileAreRefused) {
-    BmpSpec base;
+    BmpLayout base;
     base.width = 2;
     base.height = 2;
     base.pixels = kTwoByTwo24;
     const struct {
         const char* name;
-        std::function<void(BmpSpec&)> change;
+        std::function<void(BmpLayout&)> change;
     } cases[] = {
         {"file size one byte more",
-         [](BmpSpec& s) { s.fileSize = static_cast<uint32_t>(buildBmp(s).size() + 1); }},
-        {"image size one byte more", [](BmpSpec& s) { s.imageSize = 17; }},
-        {"a pixel missing", [](BmpSpec& s) { s.pixels.resize(13); }},
+         [](BmpLayout& s) { s.fileSize = static_cast<uint32_t>(buildBmp(s).size() + 1); }},
+        {"image size one byte more", [](BmpLayout& s) { s.imageSize = 17; }},
+        {"a pixel missing", [](BmpLayout& s) { s.pixels.resize(13); }},
         {"palette beyond the end",
-         [](BmpSpec& s) {
+         [](BmpLayout& s) {
              s.bits = 8;
              s.colorsUsed = 200;
              s.palette = {0, 0};
@@ -343,15 +345,15 @@ TEST(BmpDecodeTest, DeclaredSizesLargerThanTheFileAreRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        BmpSpec spec = base;
-        c.change(spec);
-        const auto bmp = buildBmp(spec);
+        BmpLayout layout = base;
+        c.change(layout);
+        const auto bmp = buildBmp(layout);
         EXPECT_TRUE(failsAsInvalidPicture([&] { decodeBmp(bmp); }));
     }
     // Only the padding of the last row missing: every pixel is there.
-    BmpSpec spec = base;
-    spec.pixels.resize(14);
-    EXPECT_TRUE(samePixels(decodeBmp(buildBmp(spec)), 2, 2, kTwoByTwo));
+    BmpLayout layout = base;
+    layout.pixels.resize(14);
+    EXPECT_TRUE(samePixels(decodeBmp(buildBmp(layout)), 2, 2, kTwoByTwo));
 }
 
 // Palette files with an index beyond the palette: plain and RLE, at 1, 4 and 8 bits. The last
@@ -381,13 +383,13 @@ TEST(BmpDecodeTest, PaletteIndexBeyondThePaletteIsRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        BmpSpec spec;
-        spec.width = 3;
-        spec.bits = c.bits;
-        spec.compression = c.compression;
-        spec.palette.assign(palette.begin(), palette.begin() + static_cast<ptrdiff_t>(c.colours));
-        spec.pixels = c.pixels;
-        const auto bmp = buildBmp(spec);
+        BmpLayout layout;
+        layout.width = 3;
+        layout.bits = c.bits;
+        layout.compression = c.compression;
+        layout.palette.assign(palette.begin(), palette.begin() + static_cast<ptrdiff_t>(c.colours));
+        layout.pixels = c.pixels;
+        const auto bmp = buildBmp(layout);
         if (c.valid) {
             EXPECT_NO_THROW(decodeBmp(bmp));
         } else {
@@ -446,14 +448,14 @@ TEST(BmpDecodeTest, RleStreamsAreClippedToThePicture) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        BmpSpec spec;
-        spec.width = 4;
-        spec.height = 2;
-        spec.bits = c.compression == 1 ? 8 : 4;
-        spec.compression = c.compression;
-        spec.palette = {0x000000, 0xFF0000, 0x00FF00};
-        spec.pixels = c.stream;
-        EXPECT_TRUE(samePixels(decodeBmp(buildBmp(spec)), 4, 2, c.expected));
+        BmpLayout layout;
+        layout.width = 4;
+        layout.height = 2;
+        layout.bits = c.compression == 1 ? 8 : 4;
+        layout.compression = c.compression;
+        layout.palette = {0x000000, 0xFF0000, 0x00FF00};
+        layout.pixels = c.stream;
+        EXPECT_TRUE(samePixels(decodeBmp(buildBmp(layout)), 4, 2, c.expected));
     }
 }
 
@@ -473,14 +475,14 @@ TEST(BmpDecodeTest, MalformedRleStreamsAreRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        BmpSpec spec;
-        spec.width = 4;
-        spec.height = c.height;
-        spec.bits = c.compression == 1 ? 8 : 4;
-        spec.compression = c.compression;
-        spec.palette = {0x000000, 0xFF0000};
-        spec.pixels = c.stream;
-        const auto bmp = buildBmp(spec);
+        BmpLayout layout;
+        layout.width = 4;
+        layout.height = c.height;
+        layout.bits = c.compression == 1 ? 8 : 4;
+        layout.compression = c.compression;
+        layout.palette = {0x000000, 0xFF0000};
+        layout.pixels = c.stream;
+        const auto bmp = buildBmp(layout);
         EXPECT_TRUE(failsAsInvalidPicture([&] { decodeBmp(bmp); }));
     }
 }

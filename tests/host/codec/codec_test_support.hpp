@@ -166,7 +166,7 @@ inline void putLe32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
 }
 
 // A BMP put together field by field; the optional fields override what would be correct.
-struct BmpSpec {
+struct BmpLayout {
     int32_t width = 1;
     int32_t height = 1;
     uint16_t bits = 24;
@@ -179,7 +179,7 @@ struct BmpSpec {
     uint16_t planes = 1;
 };
 
-inline std::vector<uint8_t> buildBmp(const BmpSpec& s) {
+inline std::vector<uint8_t> buildBmp(const BmpLayout& s) {
     const size_t inHeader = s.headerSize >= 56 ? 4 : s.headerSize >= 52 ? 3 : 0;
     const size_t afterHeader = inHeader ? 0 : s.masks.size();
     const size_t paletteAt = 14 + s.headerSize + 4 * afterHeader;

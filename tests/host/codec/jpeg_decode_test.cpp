@@ -18,18 +18,18 @@ uint32_t blockColour(int x, int y) {
     return kBlocks[(y / 8) * 4 + x / 8];
 }
 
-JpegSpec rgbBlocks() {
-    JpegSpec spec;
-    spec.width = 32;
-    spec.height = 16;
-    for (int y = 0; y < spec.height; ++y)
-        for (int x = 0; x < spec.width; ++x) {
+JpegLayout rgbBlocks() {
+    JpegLayout layout;
+    layout.width = 32;
+    layout.height = 16;
+    for (int y = 0; y < layout.height; ++y)
+        for (int x = 0; x < layout.width; ++x) {
             const uint32_t c = blockColour(x, y);
-            spec.samples.push_back(static_cast<uint8_t>(c >> 16));
-            spec.samples.push_back(static_cast<uint8_t>(c >> 8));
-            spec.samples.push_back(static_cast<uint8_t>(c));
+            layout.samples.push_back(static_cast<uint8_t>(c >> 16));
+            layout.samples.push_back(static_cast<uint8_t>(c >> 8));
+            layout.samples.push_back(static_cast<uint8_t>(c));
         }
-    return spec;
+    return layout;
 }
 
 // Every pixel opaque and each channel within `tolerance` of `expected(x, y)`.
@@ -57,25 +57,25 @@ template <class F>
 TEST(JpegDecodeTest, BaselineAndProgressiveColourJpegsDecode) {
     for (bool progressive : {false, true}) {
         SCOPED_TRACE(progressive ? "progressive" : "baseline");
-        JpegSpec spec = rgbBlocks();
-        spec.progressive = progressive;
-        EXPECT_TRUE(closeTo(decodeJpeg(encodeJpeg(spec)), 32, 16, blockColour, 3));
+        JpegLayout layout = rgbBlocks();
+        layout.progressive = progressive;
+        EXPECT_TRUE(closeTo(decodeJpeg(encodeJpeg(layout)), 32, 16, blockColour, 3));
     }
 }
 
 TEST(JpegDecodeTest, GreyscaleJpegDecodesToGreyPixels) {
-    JpegSpec spec;
-    spec.width = 64;
-    spec.height = 8;
-    spec.input = JCS_GRAYSCALE;
+    JpegLayout layout;
+    layout.width = 64;
+    layout.height = 8;
+    layout.input = JCS_GRAYSCALE;
     // Flat 8x8 blocks of grey 0, 36, ..., 252.
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 64; ++x) spec.samples.push_back(static_cast<uint8_t>(x / 8 * 36));
+        for (int x = 0; x < 64; ++x) layout.samples.push_back(static_cast<uint8_t>(x / 8 * 36));
     const auto grey = [](int x, int) {
         const uint32_t v = static_cast<uint32_t>(x / 8 * 36);
         return (v << 16) | (v << 8) | v;
     };
-    EXPECT_TRUE(closeTo(decodeJpeg(encodeJpeg(spec)), 64, 8, grey, 2));
+    EXPECT_TRUE(closeTo(decodeJpeg(encodeJpeg(layout)), 64, 8, grey, 2));
 }
 
 // Inks as the usual writers store them (inverted, with an Adobe marker, which libjpeg writes
@@ -83,39 +83,39 @@ TEST(JpegDecodeTest, GreyscaleJpegDecodesToGreyPixels) {
 TEST(JpegDecodeTest, CmykJpegsDecodeToTheirColours) {
     for (J_COLOR_SPACE stored : {JCS_CMYK, JCS_YCCK}) {
         SCOPED_TRACE(stored == JCS_CMYK ? "CMYK" : "YCCK");
-        JpegSpec spec = rgbBlocks();
-        spec.input = JCS_CMYK;
-        spec.stored = stored;
-        spec.samples.clear();
-        for (int y = 0; y < spec.height; ++y)
-            for (int x = 0; x < spec.width; ++x) {
+        JpegLayout layout = rgbBlocks();
+        layout.input = JCS_CMYK;
+        layout.stored = stored;
+        layout.samples.clear();
+        for (int y = 0; y < layout.height; ++y)
+            for (int x = 0; x < layout.width; ++x) {
                 const uint32_t c = blockColour(x, y);
                 const uint32_t r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
                 const uint32_t k = std::max({r, g, b});  // 255 - black ink, inverted
                 auto ink = [&](uint32_t v) {             // inverted ink for one channel
                     return static_cast<uint8_t>(k == 0 ? 255 : (v * 255 + k / 2) / k);
                 };
-                spec.samples.push_back(ink(r));
-                spec.samples.push_back(ink(g));
-                spec.samples.push_back(ink(b));
-                spec.samples.push_back(static_cast<uint8_t>(k));
+                layout.samples.push_back(ink(r));
+                layout.samples.push_back(ink(g));
+                layout.samples.push_back(ink(b));
+                layout.samples.push_back(static_cast<uint8_t>(k));
             }
-        EXPECT_TRUE(closeTo(decodeJpeg(encodeJpeg(spec)), 32, 16, blockColour, 4));
+        EXPECT_TRUE(closeTo(decodeJpeg(encodeJpeg(layout)), 32, 16, blockColour, 4));
     }
 }
 
 TEST(JpegDecodeTest, ScansAreCappedAtOneHundred) {
-    JpegSpec spec;
-    spec.width = 16;
-    spec.height = 16;
-    spec.input = JCS_GRAYSCALE;
-    spec.samples.assign(256, 128);
-    spec.scans = greyScanScript(kMaxJpegScans);
-    EXPECT_NO_THROW(decodeJpeg(encodeJpeg(spec)));
+    JpegLayout layout;
+    layout.width = 16;
+    layout.height = 16;
+    layout.input = JCS_GRAYSCALE;
+    layout.samples.assign(256, 128);
+    layout.scans = greyScanScript(kMaxJpegScans);
+    EXPECT_NO_THROW(decodeJpeg(encodeJpeg(layout)));
 
-    spec.scans = greyScanScript(kMaxJpegScans + 1);
+    layout.scans = greyScanScript(kMaxJpegScans + 1);
     std::string description;
-    const auto tooMany = encodeJpeg(spec);
+    const auto tooMany = encodeJpeg(layout);
     EXPECT_TRUE(failsAsInvalidPicture([&] { decodeJpeg(tooMany); }, &description));
     EXPECT_NE(description.find("more than 100 scans"), std::string::npos) << description;
 }

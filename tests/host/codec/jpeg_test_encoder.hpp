@@ -13,7 +13,7 @@
 
 namespace host::codec::testing {
 
-struct JpegSpec {
+struct JpegLayout {
     int width = 16;
     int height = 16;
     J_COLOR_SPACE input = JCS_RGB;  // JCS_RGB (3 samples), JCS_GRAYSCALE (1) or JCS_CMYK (4)
@@ -24,7 +24,7 @@ struct JpegSpec {
     std::vector<jpeg_scan_info> scans;    // a scan script of our own, when not empty
 };
 
-inline std::vector<uint8_t> encodeJpeg(const JpegSpec& spec) {
+inline std::vector<uint8_t> encodeJpeg(const JpegLayout& layout) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr errors;
     cinfo.err = jpeg_std_error(&errors);
@@ -32,27 +32,27 @@ inline std::vector<uint8_t> encodeJpeg(const JpegSpec& spec) {
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(spec.width);
-    cinfo.image_height = static_cast<JDIMENSION>(spec.height);
-    cinfo.in_color_space = spec.input;
-    cinfo.input_components = spec.input == JCS_GRAYSCALE ? 1 : spec.input == JCS_CMYK ? 4 : 3;
+    cinfo.image_width = static_cast<JDIMENSION>(layout.width);
+    cinfo.image_height = static_cast<JDIMENSION>(layout.height);
+    cinfo.in_color_space = layout.input;
+    cinfo.input_components = layout.input == JCS_GRAYSCALE ? 1 : layout.input == JCS_CMYK ? 4 : 3;
     jpeg_set_defaults(&cinfo);
-    if (spec.stored) jpeg_set_colorspace(&cinfo, *spec.stored);
-    jpeg_set_quality(&cinfo, spec.quality, TRUE);
+    if (layout.stored) jpeg_set_colorspace(&cinfo, *layout.stored);
+    jpeg_set_quality(&cinfo, layout.quality, TRUE);
     // Full-resolution chroma, so that flat colour areas come back close to what went in.
     for (int c = 0; c < cinfo.num_components; ++c) {
         cinfo.comp_info[c].h_samp_factor = 1;
         cinfo.comp_info[c].v_samp_factor = 1;
     }
-    if (spec.progressive) jpeg_simple_progression(&cinfo);
-    if (!spec.scans.empty()) {
-        cinfo.scan_info = spec.scans.data();
-        cinfo.num_scans = static_cast<int>(spec.scans.size());
+    if (layout.progressive) jpeg_simple_progression(&cinfo);
+    if (!layout.scans.empty()) {
+        cinfo.scan_info = layout.scans.data();
+        cinfo.num_scans = static_cast<int>(layout.scans.size());
     }
     jpeg_start_compress(&cinfo, TRUE);
-    const size_t rowBytes = static_cast<size_t>(spec.width) * cinfo.input_components;
+    const size_t rowBytes = static_cast<size_t>(layout.width) * cinfo.input_components;
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(spec.samples.data() + cinfo.next_scanline * rowBytes);
+        JSAMPROW row = const_cast<JSAMPROW>(layout.samples.data() + cinfo.next_scanline * rowBytes);
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);

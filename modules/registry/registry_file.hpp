@@ -1,0 +1,68 @@
+#pragma once
+// The registry of control classes: a text file, one class a line, that self-registering modules
+// write and hosts read to find a module by programmatic identifier.
+//
+//   OmbrebarLib.Ombre<TAB>clsid={...}<TAB>module=/abs/libOmbrebar.so<TAB>control=1<TAB>
+//       miscstatus=0x00020191<TAB>toolbox=30000<TAB>typelib={...}<TAB>version=8.0
+//
+// Blank lines and lines starting with '#' are kept as they are; a module's registration touches
+// only its own lines, so registering and unregistering leave every other byte in place.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "modules/abi/ctl_abi.hpp"
+
+namespace ctl::registry {
+
+// $CTL_REGISTRY, else $XDG_CONFIG_HOME/ctl/registry, else $HOME/.config/ctl/registry.
+std::string registryPath();
+
+struct Entry {
+    std::string progId;
+    Guid clsid{};
+    std::string module;  // absolute path of the module file
+    bool control = false;
+    uint32_t miscStatus = 0;
+    int32_t toolboxBitmap = 0;
+    Guid typeLib{};
+    uint16_t versionMajor = 0, versionMinor = 0;
+    size_t line = 0;  // 1-based line of the file it came from
+};
+
+std::string formatEntry(const Entry& e);
+// nullopt for a comment or blank line; a malformed line raises std::runtime_error with the reason.
+std::optional<Entry> parseEntry(std::string_view line);
+
+class RegistryFile {
+  public:
+    // A missing file reads as an empty registry.
+    static RegistryFile read(const std::string& path);
+
+    // Every class entry; a malformed line raises std::runtime_error naming the file and line.
+    std::vector<Entry> entries() const;
+    std::optional<Entry> find(std::string_view progId) const;
+
+    // Replaces the line of the same programmatic identifier, or appends one.
+    void put(const Entry& e);
+    // Removes the lines of this class; returns how many.
+    size_t removeClass(const Guid& clsid);
+
+    // Atomically: a temporary file in the same folder, flushed to disk, renamed over `path`,
+    // and the folder flushed too. The folder is made (mode 0700) if it does not exist.
+    void write(const std::string& path) const;
+
+    std::string text() const;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+    std::vector<std::string> lines_;
+    bool finalNewline_ = true;
+    bool existed_ = false;
+};
+
+}  // namespace ctl::registry

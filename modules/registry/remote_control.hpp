@@ -1,0 +1,95 @@
+#pragma once
+// The host's side of a control that lives in a module: created through the registry, driven
+// only through the binary interface, and offered to C++ containers with the shape of a local
+// control (dispatch through host::invoke and the member table of its type library, the same
+// life cycle, sizing, drawing and input calls as host::UserControl).
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "host/dispatch.hpp"
+#include "host/image.hpp"
+#include "host/property_bag.hpp"
+#include "host/site.hpp"
+#include "host/user_control.hpp"
+#include "modules/abi/ctl_abi.hpp"
+#include "modules/registry/loader.hpp"
+#include "modules/registry/registry_file.hpp"
+#include "modules/server/com.hpp"
+#include "modules/server/typelib.hpp"
+
+namespace ctl::client {
+
+struct RemoteClass;
+class HostSite;
+
+class RemoteControl : public host::Dispatchable {
+  public:
+    // Takes over `instance` (one reference) and puts it on `site`: the site is set first, as
+    // the class's miscellaneous status asks. `site` must outlive the control.
+    RemoteControl(std::shared_ptr<const registry::Module> module, server::ComPtr<IUnknown> instance,
+                  host::Site& site);
+    ~RemoteControl() override;
+
+    // The member table read from the module's type library; host::invoke, getProperty and
+    // friends work on a RemoteControl as on a local control.
+    const host::ClassInfo& classInfo() const override;
+    const typelib::TypeLib& typeLib() const;
+
+    // Life cycle: new instance or saved one; saving writes the control's entries into `bag`.
+    void initNew();
+    void load(const host::PropertyBag& bag);
+    void save(host::PropertyBag& bag);
+    void setExtent(double widthTwips, double heightTwips);
+    double widthTwips() const;
+    double heightTwips() const;
+    uint32_t miscStatus() const;
+    // The control drawn in an image of its pixel size.
+    host::Image render() const;
+
+    void mouseDown(host::MouseInput& e);
+    void mouseMove(host::MouseInput& e);
+    void mouseUp(host::MouseInput& e);
+    void keyDown(int16_t& keyCode, int16_t& shift);
+    void keyPress(int16_t& keyAscii);
+    void keyUp(int16_t& keyCode, int16_t& shift);
+
+    // Invoke through the module's dispatch interface; what host::invoke does, one level down.
+    HRESULT invokeRemote(DISPID id, host::InvokeKind kind, std::span<host::Variant> args,
+                         host::Variant* result, host::ErrorInfo* error) const;
+
+    IUnknown* object() const { return instance_.get(); }
+    const registry::Module& module() const { return *module_; }
+
+  private:
+    template <size_t I>
+    friend struct MemberThunks;
+    void check(HRESULT hr, const char* what) const;
+
+    std::shared_ptr<const registry::Module> module_;
+    server::ComPtr<IUnknown> instance_;
+    server::ComPtr<IDispatch> dispatch_;
+    std::shared_ptr<const RemoteClass> class_;
+    HostSite* site_ = nullptr;
+    uint32_t cookie_ = 0;
+    server::ComPtr<IConnectionPoint> point_;
+};
+
+// Resolves `progId` through the registry file, loads its module with every check, gets the
+// class object and creates an instance on `site`. Errors (an unknown identifier, a refused
+// module naming its registry line, a failing factory) are host::RuntimeError 429 with the reason.
+std::unique_ptr<RemoteControl> createInstance(std::string_view progId, host::Site& site,
+                                              const std::string& registryFile);
+std::unique_ptr<RemoteControl> createInstance(std::string_view progId, host::Site& site);
+
+// The same from a module already loaded and a class identifier.
+std::unique_ptr<RemoteControl> createInstance(std::shared_ptr<const registry::Module> module,
+                                              const Guid& clsid, host::Site& site);
+
+// The module's type library and toolbox bitmap, read from the file without loading it.
+typelib::TypeLib readTypeLib(const std::string& modulePath);
+std::vector<uint8_t> readToolboxBitmap(const std::string& modulePath);
+
+}  // namespace ctl::client

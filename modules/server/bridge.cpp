@@ -1,0 +1,394 @@
+#include "modules/server/bridge.hpp"
+
+#include <unordered_map>
+
+#include "host/error.hpp"
+
+namespace ctl::server {
+
+long& liveObjects() {
+    static long n = 0;
+    return n;
+}
+long& serverLocks() {
+    static long n = 0;
+    return n;
+}
+
+CtlStr makeStr(std::string_view s) {
+    if (s.empty()) return nullptr;
+    CtlStr r = ctlStrAlloc(s.data(), static_cast<uint32_t>(s.size()));
+    if (!r) host::raise(host::err::OutOfMemory);
+    return r;
+}
+
+std::string fromStr(const char* s) {
+    return s ? std::string(s, ctlStrLen(s)) : std::string();
+}
+
+namespace {
+
+// The interfaces this binary handed out, by object, so that one object keeps one interface
+// and an interface coming back is recognised as ours.
+template <class Adapter, class Obj>
+struct AdapterTable {
+    std::unordered_map<const Obj*, Adapter*> byObject;
+    std::unordered_map<const void*, Adapter*> byInterface;
+};
+
+class FontAdapter final : public IFont, RefCounted {
+  public:
+    static AdapterTable<FontAdapter, host::Font>& table() {
+        static AdapterTable<FontAdapter, host::Font> t;
+        return t;
+    }
+    explicit FontAdapter(host::FontRef f) : font_(std::move(f)) {
+        table().byObject[font_.get()] = this;
+        table().byInterface[static_cast<IFont*>(this)] = this;
+    }
+    ~FontAdapter() override {
+        table().byObject.erase(font_.get());
+        table().byInterface.erase(static_cast<IFont*>(this));
+    }
+    const host::FontRef& font() const { return font_; }
+
+    HRESULT QueryInterface(const Guid& iid, void** out) override {
+        if (!out) return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_IFont) {
+            *out = static_cast<IFont*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    uint32_t AddRef() override { return addRef(); }
+    uint32_t Release() override { return release(); }
+
+    HRESULT get_Name(CtlStr* v) override {
+        return guard([&] { *v = makeStr(font_->name()); });
+    }
+    HRESULT put_Name(const char* v) override {
+        return guard([&] { font_->setName(v ? v : ""); });
+    }
+    HRESULT get_Size(double* v) override {
+        return guard([&] { *v = font_->size(); });
+    }
+    HRESULT put_Size(double v) override {
+        return guard([&] { font_->setSize(v); });
+    }
+    HRESULT get_Bold(int32_t* v) override {
+        return guard([&] { *v = font_->bold(); });
+    }
+    HRESULT put_Bold(int32_t v) override {
+        return guard([&] { font_->setBold(v != 0); });
+    }
+    HRESULT get_Italic(int32_t* v) override {
+        return guard([&] { *v = font_->italic(); });
+    }
+    HRESULT put_Italic(int32_t v) override {
+        return guard([&] { font_->setItalic(v != 0); });
+    }
+    HRESULT get_Underline(int32_t* v) override {
+        return guard([&] { *v = font_->underline(); });
+    }
+    HRESULT put_Underline(int32_t v) override {
+        return guard([&] { font_->setUnderline(v != 0); });
+    }
+    HRESULT get_Strikethrough(int32_t* v) override {
+        return guard([&] { *v = font_->strikethrough(); });
+    }
+    HRESULT put_Strikethrough(int32_t v) override {
+        return guard([&] { font_->setStrikethrough(v != 0); });
+    }
+    HRESULT get_Charset(int16_t* v) override {
+        return guard([&] { *v = font_->charset(); });
+    }
+    HRESULT put_Charset(int16_t v) override {
+        return guard([&] { font_->setCharset(v); });
+    }
+
+  private:
+    // Nothing thrown may leave through the interface.
+    template <class F>
+    static HRESULT guard(F&& f) {
+        try {
+            f();
+            return S_OK;
+        } catch (const host::RuntimeError&) {
+            return E_INVALIDARG;
+        } catch (...) {
+            return E_FAIL;
+        }
+    }
+    host::FontRef font_;
+};
+
+class PictureAdapter final : public IPicture, RefCounted {
+  public:
+    static AdapterTable<PictureAdapter, host::Picture>& table() {
+        static AdapterTable<PictureAdapter, host::Picture> t;
+        return t;
+    }
+    explicit PictureAdapter(host::PictureRef p) : picture_(std::move(p)) {
+        table().byObject[picture_.get()] = this;
+        table().byInterface[static_cast<IPicture*>(this)] = this;
+    }
+    ~PictureAdapter() override {
+        table().byObject.erase(picture_.get());
+        table().byInterface.erase(static_cast<IPicture*>(this));
+    }
+    const host::PictureRef& picture() const { return picture_; }
+
+    HRESULT QueryInterface(const Guid& iid, void** out) override {
+        if (!out) return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_IPicture) {
+            *out = static_cast<IPicture*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    uint32_t AddRef() override { return addRef(); }
+    uint32_t Release() override { return release(); }
+
+    HRESULT GetSize(int32_t* w, int32_t* h) override {
+        if (!w || !h) return E_POINTER;
+        *w = picture_->width();
+        *h = picture_->height();
+        return S_OK;
+    }
+    HRESULT GetPixels(const uint32_t** pixels) override {
+        if (!pixels) return E_POINTER;
+        *pixels = picture_->image().data();
+        return S_OK;
+    }
+    HRESULT GetEncoded(const uint8_t** data, uint32_t* size) override {
+        if (!data || !size) return E_POINTER;
+        *data = picture_->encoded().data();
+        *size = static_cast<uint32_t>(picture_->encoded().size());
+        return S_OK;
+    }
+
+  private:
+    host::PictureRef picture_;
+};
+
+template <class Adapter, class Obj>
+Adapter* adapterFor(const std::shared_ptr<Obj>& obj) {
+    auto& t = Adapter::table();
+    if (auto it = t.byObject.find(obj.get()); it != t.byObject.end()) {
+        it->second->AddRef();
+        return it->second;
+    }
+    return new Adapter(obj);
+}
+
+}  // namespace
+
+IFont* fontInterface(const host::FontRef& font) {
+    return font ? adapterFor<FontAdapter>(font) : nullptr;
+}
+IPicture* pictureInterface(const host::PictureRef& picture) {
+    return picture ? adapterFor<PictureAdapter>(picture) : nullptr;
+}
+
+host::FontRef copyFont(IFont* f) {
+    CtlStr name = nullptr;
+    double size = 0;
+    int32_t bold = 0, italic = 0, underline = 0, strike = 0;
+    int16_t charset = 0;
+    if (!succeeded(f->get_Name(&name)) || !succeeded(f->get_Size(&size)) ||
+        !succeeded(f->get_Bold(&bold)) || !succeeded(f->get_Italic(&italic)) ||
+        !succeeded(f->get_Underline(&underline)) || !succeeded(f->get_Strikethrough(&strike)) ||
+        !succeeded(f->get_Charset(&charset))) {
+        ctlStrFree(name);
+        host::raise(host::err::TypeMismatch);
+    }
+    auto font = std::make_shared<host::Font>(fromStr(name), size, bold != 0, charset);
+    ctlStrFree(name);
+    font->setItalic(italic != 0);
+    font->setUnderline(underline != 0);
+    font->setStrikethrough(strike != 0);
+    return font;
+}
+
+host::PictureRef copyPicture(IPicture* p) {
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    if (!succeeded(p->GetEncoded(&data, &size)) || !data)
+        host::raise(host::err::InvalidPicture, "picture without encoded bytes");
+    return host::Picture::fromBytes({data, size});
+}
+
+host::ObjectRef ForeignObject::clone() const {
+    if (isFont_) {
+        if (auto f = font()) return copyFont(f.get());
+    } else if (auto p = picture()) {
+        return copyPicture(p.get());
+    }
+    host::raise(host::err::TypeMismatch);
+}
+
+void toCtl(const host::Variant& v, CtlVariant* out) {
+    ctlVariantInit(out);
+    switch (v.type()) {
+        case host::VarType::Empty:
+            break;
+        case host::VarType::Integer:
+            out->vt = VT_I2;
+            out->i2 = v.asInteger();
+            break;
+        case host::VarType::Long:
+            out->vt = VT_I4;
+            out->i4 = v.asLong();
+            break;
+        case host::VarType::Single:
+            out->vt = VT_R4;
+            out->r4 = v.asSingle();
+            break;
+        case host::VarType::Double:
+            out->vt = VT_R8;
+            out->r8 = v.asDouble();
+            break;
+        case host::VarType::Boolean:
+            out->vt = VT_BOOL;
+            out->boolVal = v.asBoolean() ? -1 : 0;
+            break;
+        case host::VarType::String:
+            out->str = makeStr(v.asString());
+            out->vt = VT_STR;
+            break;
+        case host::VarType::Object: {
+            out->vt = VT_UNKNOWN;
+            const host::ObjectRef& o = v.asObject();
+            if (!o) break;
+            if (auto* foreign = dynamic_cast<const ForeignObject*>(o.get())) {
+                out->unk = foreign->get();
+                out->unk->AddRef();
+            } else if (auto f = std::dynamic_pointer_cast<host::Font>(o)) {
+                out->unk = fontInterface(f);
+            } else if (auto p = std::dynamic_pointer_cast<host::Picture>(o)) {
+                out->unk = pictureInterface(p);
+            } else {
+                out->vt = VT_EMPTY;
+                host::raise(host::err::TypeMismatch);
+            }
+            break;
+        }
+        case host::VarType::Array: {
+            const host::ArrayRef& a = v.asArray();
+            const size_t n = a ? a->items.size() : 0;
+            CtlLongArray* arr = ctlArrayAlloc(static_cast<uint32_t>(n));
+            if (!arr) host::raise(host::err::OutOfMemory);
+            if (a) {
+                arr->dimensioned = a->dimensioned;
+                arr->lowerBound = a->lowerBound;
+                for (size_t i = 0; i < n; ++i) arr->items[i] = a->items[i];
+            }
+            out->vt = VT_ARRAY_I4;
+            out->arr = arr;
+            break;
+        }
+    }
+}
+
+namespace {
+
+host::Variant fromInterface(IUnknown* unk, Foreign foreign) {
+    if (!unk) return host::Variant::nothing();
+    if (auto f = queryInterface<IFont>(unk, IID_IFont)) {
+        auto& t = FontAdapter::table();
+        if (auto it = t.byInterface.find(f.get()); it != t.byInterface.end())
+            return host::Variant(it->second->font());
+        if (foreign == Foreign::Copy) return host::Variant(copyFont(f.get()));
+        return host::Variant(std::make_shared<ForeignObject>(ComPtr<IUnknown>::share(unk), true));
+    }
+    if (auto p = queryInterface<IPicture>(unk, IID_IPicture)) {
+        auto& t = PictureAdapter::table();
+        if (auto it = t.byInterface.find(p.get()); it != t.byInterface.end())
+            return host::Variant(it->second->picture());
+        if (foreign == Foreign::Copy) return host::Variant(copyPicture(p.get()));
+        return host::Variant(std::make_shared<ForeignObject>(ComPtr<IUnknown>::share(unk), false));
+    }
+    host::raise(host::err::TypeMismatch);
+}
+
+}  // namespace
+
+host::Variant fromCtl(const CtlVariant& v, Foreign foreign) {
+    switch (v.vt) {
+        case VT_EMPTY:
+            return {};
+        case VT_I2:
+            return host::Variant(v.i2);
+        case VT_I4:
+            return host::Variant(v.i4);
+        case VT_R4:
+            return host::Variant(v.r4);
+        case VT_R8:
+            return host::Variant(v.r8);
+        case VT_BOOL:
+            return host::Variant(v.boolVal != 0);
+        case VT_STR:
+            return host::Variant(fromStr(v.str));
+        case VT_UNKNOWN:
+        case VT_DISPATCH:
+            return fromInterface(v.unk, foreign);
+        case VT_ARRAY_I4: {
+            auto a = std::make_shared<host::LongArray>();
+            if (v.arr) {
+                a->dimensioned = v.arr->dimensioned != 0;
+                a->lowerBound = v.arr->lowerBound;
+                a->items.assign(v.arr->items, v.arr->items + v.arr->count);
+            }
+            return host::Variant(a);
+        }
+        case VT_BYREF | VT_VARIANT:
+            if (v.ref && v.ref->vt != (VT_BYREF | VT_VARIANT)) return fromCtl(*v.ref, foreign);
+            break;
+        default:
+            break;
+    }
+    host::raise(host::err::TypeMismatch);
+}
+
+void toExcep(const host::ErrorInfo& e, CtlExcepInfo* out) {
+    if (!out) return;
+    out->number = e.number;
+    out->scode = DISP_E_EXCEPTION;
+    try {
+        out->source = makeStr(e.source);
+        out->description = makeStr(e.description);
+    } catch (...) {
+        out->source = out->description = nullptr;
+    }
+}
+
+host::ErrorInfo fromExcep(CtlExcepInfo& e) {
+    host::ErrorInfo r;
+    r.number = e.number;
+    r.description = fromStr(e.description);
+    r.source = fromStr(e.source);
+    ctlStrFree(e.description);
+    ctlStrFree(e.source);
+    e.description = e.source = nullptr;
+    return r;
+}
+
+uint16_t dispatchFlags(host::InvokeKind k) {
+    switch (k) {
+        case host::InvokeKind::Get:
+            return DISPATCH_PROPERTYGET;
+        case host::InvokeKind::Let:
+            return DISPATCH_PROPERTYPUT;
+        case host::InvokeKind::Set:
+            return DISPATCH_PROPERTYPUTREF;
+        case host::InvokeKind::Method:
+            return DISPATCH_METHOD;
+    }
+    return DISPATCH_METHOD;
+}
+
+}  // namespace ctl::server

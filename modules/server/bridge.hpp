@@ -1,0 +1,63 @@
+#pragma once
+// Run-time values to and from the binary interface, on either side of it: variants, strings,
+// error information, and fonts and pictures handed out as interfaces.
+
+#include <string>
+#include <string_view>
+
+#include "host/dispatch.hpp"
+#include "host/font.hpp"
+#include "host/picture.hpp"
+#include "host/variant.hpp"
+#include "modules/abi/ctl_abi.hpp"
+#include "modules/server/com.hpp"
+
+namespace ctl::server {
+
+CtlStr makeStr(std::string_view s);  // nullptr for ""
+std::string fromStr(const char* s);  // honours the length prefix
+
+// The font or picture interface of this binary for a run-time object: the same object always
+// gets the same interface (a new reference to it), so a change through it changes the object.
+IFont* fontInterface(const host::FontRef& font);
+IPicture* pictureInterface(const host::PictureRef& picture);
+
+// A font or picture interface of another binary, as a run-time object that keeps the
+// interface; passed back across the boundary it is the same interface again.
+class ForeignObject : public host::Object {
+  public:
+    ForeignObject(ComPtr<IUnknown> unk, bool isFont) : unk_(std::move(unk)), isFont_(isFont) {}
+    std::string_view typeName() const override { return isFont_ ? "Font" : "Picture"; }
+    host::ObjectRef clone() const override;  // a copy of the value as a run-time object
+    IUnknown* get() const { return unk_.get(); }
+    ComPtr<IFont> font() const { return queryInterface<IFont>(unk_.get(), IID_IFont); }
+    ComPtr<IPicture> picture() const { return queryInterface<IPicture>(unk_.get(), IID_IPicture); }
+
+  private:
+    ComPtr<IUnknown> unk_;
+    bool isFont_;
+};
+
+// What to make of a font or picture interface that another binary implements.
+enum class Foreign {
+    Copy,  // a run-time Font or Picture with the same value (what a control keeps)
+    Keep,  // a ForeignObject holding the interface (what a container gets from a getter)
+};
+
+// `out` must be cleared or initialised; it becomes the caller's.
+void toCtl(const host::Variant& v, CtlVariant* out);
+// A by-reference variant is followed. Raises 13 for a type it does not know, 481 for a picture
+// that does not decode.
+host::Variant fromCtl(const CtlVariant& v, Foreign foreign);
+
+// A font interface's value as a new run-time font.
+host::FontRef copyFont(IFont* f);
+host::PictureRef copyPicture(IPicture* p);
+
+void toExcep(const host::ErrorInfo& e, CtlExcepInfo* out);
+host::ErrorInfo fromExcep(CtlExcepInfo& e);  // frees the strings
+
+// Values of the four member-kind flags of Invoke, both ways.
+uint16_t dispatchFlags(host::InvokeKind k);
+
+}  // namespace ctl::server

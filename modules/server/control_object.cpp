@@ -1,0 +1,515 @@
+#include "modules/server/control_object.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "host/error.hpp"
+#include "host/property_bag.hpp"
+#include "host/render/renderer.hpp"
+#include "modules/server/bridge.hpp"
+
+namespace ctl::server {
+
+namespace {
+
+// Runs `f`, turning whatever it throws into a status: nothing thrown may cross the boundary.
+template <class F>
+HRESULT guarded(F&& f) noexcept {
+    try {
+        return f();
+    } catch (const host::RuntimeError&) {
+        return DISP_E_EXCEPTION;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+// The control's view of its container, over the container's client site. Until a site is set
+// the control sees a run-time container with default metrics.
+class SiteAdapter final : public host::Site {
+  public:
+    using Raiser = void (*)(void* owner, const host::EventInfo&, std::span<host::Variant>);
+    SiteAdapter(void* owner, Raiser raiser) : owner_(owner), raiser_(raiser) {}
+
+    void setClientSite(IClientSite* site) {
+        site_ = ComPtr<IClientSite>::share(site);
+        ScreenMetrics m{};
+        if (site_ && succeeded(site_->GetScreenMetrics(&m))) {
+            screen_.twipsPerPixelX = m.twipsPerPixelX;
+            screen_.twipsPerPixelY = m.twipsPerPixelY;
+            screen_.widthPixels = m.widthPixels;
+            screen_.heightPixels = m.heightPixels;
+        }
+    }
+    IClientSite* clientSite() const { return site_.get(); }
+
+    bool userMode() const override {
+        CtlVariant v;
+        ctlVariantInit(&v);
+        if (!site_ || !succeeded(site_->GetAmbient(DISPID_AMBIENT_USERMODE, &v))) return true;
+        bool r = true;
+        try {
+            r = fromCtl(v, Foreign::Copy).toBoolean();
+        } catch (...) {
+        }
+        ctlVariantClear(&v);
+        return r;
+    }
+    host::FontRef ambientFont() const override {
+        CtlVariant v;
+        ctlVariantInit(&v);
+        if (!site_ || !succeeded(site_->GetAmbient(DISPID_AMBIENT_FONT, &v)))
+            return std::make_shared<host::Font>();
+        host::FontRef f;
+        try {
+            f = fromCtl(v, Foreign::Copy).toObjectOf<host::Font>();
+        } catch (...) {
+            ctlVariantClear(&v);
+            throw;
+        }
+        ctlVariantClear(&v);
+        return f ? f : std::make_shared<host::Font>();
+    }
+    const host::ScreenMetrics& screen() const override { return screen_; }
+    void propertyChanged(std::string_view name) override {
+        auto sink = queryInterface<IPropertyNotifySink>(site_.get(), IID_IPropertyNotifySink);
+        if (!sink) return;
+        if (!succeeded(sink->OnChanged(std::string(name).c_str())))
+            host::raise(host::err::InvalidCall);
+    }
+    void raiseEvent(const host::EventInfo& event, std::span<host::Variant> args) override {
+        raiser_(owner_, event, args);
+    }
+
+  private:
+    void* owner_;
+    Raiser raiser_;
+    ComPtr<IClientSite> site_;
+    host::ScreenMetrics screen_;
+};
+
+class ControlObject;
+
+// The connection point of the event interface; it lives inside its control and shares its
+// reference count.
+class EventPoint final : public IConnectionPoint {
+  public:
+    EventPoint(ControlObject& owner, const Guid& iid) : owner_(owner), iid_(iid) {}
+
+    HRESULT QueryInterface(const Guid& iid, void** out) override {
+        if (!out) return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_IConnectionPoint) {
+            *out = static_cast<IConnectionPoint*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    uint32_t AddRef() override;
+    uint32_t Release() override;
+    HRESULT GetConnectionInterface(Guid* iid) override {
+        if (!iid) return E_POINTER;
+        *iid = iid_;
+        return S_OK;
+    }
+    HRESULT GetConnectionPointContainer(IConnectionPointContainer** out) override;
+    HRESULT Advise(IUnknown* sink, uint32_t* cookie) override {
+        if (!sink || !cookie) return E_POINTER;
+        ComPtr<IDispatch> d = queryInterface<IDispatch>(sink, iid_);
+        if (!d) d = queryInterface<IDispatch>(sink, IID_IDispatch);
+        if (!d) return CONNECT_E_CANNOTCONNECT;
+        sinks_.push_back({++lastCookie_, std::move(d)});
+        *cookie = lastCookie_;
+        return S_OK;
+    }
+    HRESULT Unadvise(uint32_t cookie) override {
+        auto it = std::find_if(sinks_.begin(), sinks_.end(),
+                               [&](const Sink& s) { return s.cookie == cookie; });
+        if (it == sinks_.end()) return CONNECT_E_NOCONNECTION;
+        sinks_.erase(it);
+        return S_OK;
+    }
+
+    // Every sink gets the event with all arguments by reference; what a sink changes is what
+    // the next one and, at the end, the control see.
+    void fire(const host::EventInfo& event, std::span<host::Variant> args) {
+        if (sinks_.empty()) return;
+        std::vector<CtlVariant> values(args.size()), refs(args.size());
+        for (size_t i = 0; i < args.size(); ++i) toCtl(args[i], &values[i]);
+        for (size_t i = 0; i < args.size(); ++i) {
+            ctlVariantInit(&refs[i]);
+            refs[i].vt = VT_BYREF | VT_VARIANT;
+            refs[i].ref = &values[args.size() - 1 - i];  // reverse order
+        }
+        const std::vector<Sink> sinks = sinks_;  // a handler may unadvise
+        for (const Sink& s : sinks) {
+            DispParams p{refs.data(), static_cast<uint32_t>(refs.size())};
+            s.sink->Invoke(event.dispid, IID_NULL, 0, DISPATCH_METHOD, &p, nullptr, nullptr,
+                           nullptr);
+        }
+        try {
+            for (size_t i = 0; i < args.size(); ++i) args[i] = fromCtl(values[i], Foreign::Copy);
+        } catch (...) {
+            for (auto& v : values) ctlVariantClear(&v);
+            throw;
+        }
+        for (auto& v : values) ctlVariantClear(&v);
+    }
+
+  private:
+    struct Sink {
+        uint32_t cookie;
+        ComPtr<IDispatch> sink;
+    };
+    ControlObject& owner_;
+    Guid iid_;
+    std::vector<Sink> sinks_;
+    uint32_t lastCookie_ = 0;
+};
+
+class TypeInfoBlob final : public ITypeInfo, RefCounted {
+  public:
+    TypeInfoBlob(const uint8_t* data, uint32_t size) : data_(data), size_(size) {}
+    HRESULT QueryInterface(const Guid& iid, void** out) override {
+        if (!out) return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_ITypeInfo) {
+            *out = static_cast<ITypeInfo*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    uint32_t AddRef() override { return addRef(); }
+    uint32_t Release() override { return release(); }
+    HRESULT GetBytes(const uint8_t** data, uint32_t* size) override {
+        if (!data || !size) return E_POINTER;
+        *data = data_;
+        *size = size_;
+        return S_OK;
+    }
+
+  private:
+    const uint8_t* data_;
+    uint32_t size_;
+};
+
+}  // namespace
+
+// The embedded type library of this module (generated resource source).
+extern "C++" const uint8_t* typeLibBytes(uint32_t* size);
+
+namespace {
+
+class ControlObject final : public IDispatch,
+                            public IConnectionPointContainer,
+                            public IPersistPropertyBag,
+                            public IOleObject,
+                            public IViewObject,
+                            public IControlInput,
+                            RefCounted {
+  public:
+    explicit ControlObject(const ModuleDesc& desc)
+        : desc_(desc),
+          site_(this, &ControlObject::raise),
+          control_(desc.create(site_)),
+          point_(*this, desc.eventIid) {
+        control_->initialize();
+    }
+
+    // ---- IUnknown ----
+    HRESULT QueryInterface(const Guid& iid, void** out) override {
+        if (!out) return E_POINTER;
+        void* p = nullptr;
+        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == desc_.dispatchIid)
+            p = static_cast<IDispatch*>(this);
+        else if (iid == IID_IConnectionPointContainer)
+            p = static_cast<IConnectionPointContainer*>(this);
+        else if (iid == IID_IPersistPropertyBag)
+            p = static_cast<IPersistPropertyBag*>(this);
+        else if (iid == IID_IOleObject)
+            p = static_cast<IOleObject*>(this);
+        else if (iid == IID_IViewObject)
+            p = static_cast<IViewObject*>(this);
+        else if (iid == IID_IControlInput)
+            p = static_cast<IControlInput*>(this);
+        *out = p;
+        if (!p) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    uint32_t AddRef() override { return addRef(); }
+    uint32_t Release() override { return release(); }
+
+    // ---- IDispatch ----
+    HRESULT GetTypeInfoCount(uint32_t* count) override {
+        if (!count) return E_POINTER;
+        *count = 1;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(uint32_t index, uint32_t, ITypeInfo** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (index != 0) return E_INVALIDARG;
+        return guarded([&] {
+            uint32_t size = 0;
+            const uint8_t* data = typeLibBytes(&size);
+            *out = new TypeInfoBlob(data, size);
+            return S_OK;
+        });
+    }
+    HRESULT GetIDsOfNames(const Guid&, const char* const* names, uint32_t count, uint32_t,
+                          DISPID* ids) override {
+        if (!names || !ids) return E_POINTER;
+        HRESULT hr = S_OK;
+        for (uint32_t i = 0; i < count; ++i) {
+            ids[i] = names[i] ? host::getIDOfName(control_->classInfo(), names[i])
+                              : host::DISPID_UNKNOWN;
+            if (ids[i] == host::DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
+        }
+        return hr;
+    }
+    HRESULT Invoke(DISPID id, const Guid&, uint32_t, uint16_t flags, DispParams* params,
+                   CtlVariant* result, CtlExcepInfo* excep, uint32_t*) override {
+        host::ErrorInfo error;
+        std::vector<host::Variant> args;
+        const uint32_t n = params ? params->count : 0;
+        if (n && !params->args) return E_POINTER;
+        const host::MemberInfo* member = control_->classInfo().findMember(id);
+        host::InvokeKind kind = host::InvokeKind::Get;
+        if (flags & DISPATCH_PROPERTYPUTREF)
+            kind = host::InvokeKind::Set;
+        else if (flags & DISPATCH_PROPERTYPUT)
+            kind = host::InvokeKind::Let;
+        else if ((flags & DISPATCH_METHOD) && (!member || member->allows(host::InvokeKind::Method)))
+            kind = host::InvokeKind::Method;
+        try {
+            for (uint32_t i = 0; i < n; ++i)
+                args.push_back(fromCtl(params->args[n - 1 - i], Foreign::Copy));
+        } catch (const host::RuntimeError& e) {
+            toExcep({e.number(), e.description(), std::string(desc_.libName)}, excep);
+            return DISP_E_EXCEPTION;
+        } catch (...) {
+            return E_OUTOFMEMORY;
+        }
+        host::Variant value;
+        const HRESULT hr = host::invoke(*control_, id, kind, args, &value, &error);
+        if (!succeeded(hr)) {
+            if (error.source.empty()) error.source = std::string(desc_.libName);
+            toExcep(error, excep);
+            return hr;
+        }
+        return guarded([&] {
+            // By-reference arguments get their values back.
+            for (uint32_t i = 0; i < n; ++i) {
+                CtlVariant& a = params->args[n - 1 - i];
+                if (a.vt == (VT_BYREF | VT_VARIANT) && a.ref) {
+                    CtlVariant fresh;
+                    toCtl(args[i], &fresh);
+                    ctlVariantClear(a.ref);
+                    *a.ref = fresh;
+                }
+            }
+            if (result) toCtl(value, result);
+            return S_OK;
+        });
+    }
+
+    // ---- IConnectionPointContainer ----
+    HRESULT FindConnectionPoint(const Guid& iid, IConnectionPoint** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (!(iid == desc_.eventIid)) return CONNECT_E_NOCONNECTION;
+        point_.AddRef();
+        *out = &point_;
+        return S_OK;
+    }
+
+    // ---- IPersistPropertyBag ----
+    HRESULT GetClassID(Guid* clsid) override {
+        if (!clsid) return E_POINTER;
+        *clsid = desc_.clsid;
+        return S_OK;
+    }
+    HRESULT InitNew() override {
+        return guarded([&] {
+            control_->initNew();
+            return S_OK;
+        });
+    }
+    HRESULT Load(IPropertyBag* bag) override {
+        if (!bag) return E_POINTER;
+        return guarded([&] {
+            host::PropertyBag local;
+            uint32_t count = 0;
+            if (!succeeded(bag->Count(&count))) return E_FAIL;
+            for (uint32_t i = 0; i < count; ++i) {
+                CtlStr name = nullptr;
+                if (!succeeded(bag->GetName(i, &name))) return E_FAIL;
+                std::string key = fromStr(name);
+                ctlStrFree(name);
+                CtlVariant v;
+                ctlVariantInit(&v);
+                if (!succeeded(bag->Read(key.c_str(), &v))) return E_FAIL;
+                try {
+                    local.add(key, fromCtl(v, Foreign::Copy));
+                } catch (...) {
+                    ctlVariantClear(&v);
+                    throw;
+                }
+                ctlVariantClear(&v);
+            }
+            control_->load(local);
+            return S_OK;
+        });
+    }
+    HRESULT Save(IPropertyBag* bag) override {
+        if (!bag) return E_POINTER;
+        return guarded([&] {
+            host::PropertyBag local;
+            control_->save(local);
+            for (const auto& e : local.entries()) {
+                CtlVariant v;
+                toCtl(e.value, &v);
+                const HRESULT hr = bag->Write(e.key.c_str(), &v);
+                ctlVariantClear(&v);
+                if (!succeeded(hr)) return hr;
+            }
+            return S_OK;
+        });
+    }
+
+    // ---- IOleObject ----
+    HRESULT SetClientSite(IClientSite* site) override {
+        return guarded([&] {
+            site_.setClientSite(site);
+            return S_OK;
+        });
+    }
+    HRESULT GetClientSite(IClientSite** site) override {
+        if (!site) return E_POINTER;
+        *site = site_.clientSite();
+        if (*site) (*site)->AddRef();
+        return S_OK;
+    }
+    HRESULT SetExtent(double w, double h) override {
+        return guarded([&] {
+            control_->setExtent(w, h);
+            return S_OK;
+        });
+    }
+    HRESULT GetExtent(double* w, double* h) override {
+        if (!w || !h) return E_POINTER;
+        *w = control_->widthTwips();
+        *h = control_->heightTwips();
+        return S_OK;
+    }
+    HRESULT GetMiscStatus(uint32_t* status) override {
+        if (!status) return E_POINTER;
+        *status = OLEMISC_STATUS;
+        return S_OK;
+    }
+
+    // ---- IViewObject ----
+    HRESULT GetSize(int32_t* w, int32_t* h) override {
+        if (!w || !h) return E_POINTER;
+        const host::PixelRect r = control_->pixelRect();
+        *w = r.width();
+        *h = r.height();
+        return S_OK;
+    }
+    HRESULT Draw(PixelBuffer* t) override {
+        if (!t || (!t->pixels && t->width > 0 && t->height > 0)) return E_POINTER;
+        if (t->width < 0 || t->height < 0 || t->strideBytes < t->width * 4) return E_INVALIDARG;
+        return guarded([&] {
+            const host::Image img = host::render(*control_);
+            const int32_t w = std::min(t->width, img.width());
+            const int32_t h = std::min(t->height, img.height());
+            for (int32_t y = 0; y < h; ++y) {
+                auto* dst = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(t->pixels) +
+                                                        static_cast<size_t>(y) * t->strideBytes);
+                std::memcpy(dst, img.row(y), static_cast<size_t>(w) * 4);
+            }
+            return S_OK;
+        });
+    }
+
+    // ---- IControlInput ----
+    HRESULT MouseDown(MouseInput* e) override { return mouse(e, &host::UserControl::mouseDown); }
+    HRESULT MouseMove(MouseInput* e) override { return mouse(e, &host::UserControl::mouseMove); }
+    HRESULT MouseUp(MouseInput* e) override { return mouse(e, &host::UserControl::mouseUp); }
+    HRESULT KeyDown(int16_t* code, int16_t* shift) override {
+        if (!code || !shift) return E_POINTER;
+        return guarded([&] {
+            control_->keyDown(*code, *shift);
+            return S_OK;
+        });
+    }
+    HRESULT KeyPress(int16_t* ascii) override {
+        if (!ascii) return E_POINTER;
+        return guarded([&] {
+            control_->keyPress(*ascii);
+            return S_OK;
+        });
+    }
+    HRESULT KeyUp(int16_t* code, int16_t* shift) override {
+        if (!code || !shift) return E_POINTER;
+        return guarded([&] {
+            control_->keyUp(*code, *shift);
+            return S_OK;
+        });
+    }
+
+  private:
+    ~ControlObject() override = default;
+
+    HRESULT mouse(MouseInput* e, void (host::UserControl::*fn)(host::MouseInput&)) {
+        if (!e) return E_POINTER;
+        return guarded([&] {
+            host::MouseInput m{e->button, e->shift, e->x, e->y, e->timeMs};
+            ((*control_).*fn)(m);
+            return S_OK;
+        });
+    }
+    static void raise(void* self, const host::EventInfo& event, std::span<host::Variant> args) {
+        static_cast<ControlObject*>(self)->point_.fire(event, args);
+    }
+
+    const ModuleDesc& desc_;
+    SiteAdapter site_;
+    std::unique_ptr<host::UserControl> control_;
+    EventPoint point_;
+    friend class EventPoint;
+};
+
+uint32_t EventPoint::AddRef() {
+    return owner_.AddRef();
+}
+uint32_t EventPoint::Release() {
+    return owner_.Release();
+}
+HRESULT EventPoint::GetConnectionPointContainer(IConnectionPointContainer** out) {
+    if (!out) return E_POINTER;
+    owner_.AddRef();
+    *out = &owner_;
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT createControl(const ModuleDesc& desc, const Guid& iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    return guarded([&] {
+        auto* obj = new ControlObject(desc);
+        const HRESULT hr = obj->QueryInterface(iid, out);
+        obj->Release();
+        return hr;
+    });
+}
+
+}  // namespace ctl::server

@@ -1,0 +1,13 @@
+#pragma once
+// One control instance behind the binary interface: dispatch over the class's member table,
+// the event connection point, persistence through the container's bag, sizing, drawing and input.
+
+#include "modules/abi/ctl_abi.hpp"
+#include "modules/server/module_desc.hpp"
+
+namespace ctl::server {
+
+// A new instance of the module's class, asked for interface `iid`.
+HRESULT createControl(const ModuleDesc& desc, const Guid& iid, void** out);
+
+}  // namespace ctl::server

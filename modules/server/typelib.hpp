@@ -1,0 +1,82 @@
+#pragma once
+// The serialised type library of a control module (format in docs/typelib.md): written from a
+// class's member tables at build time, read back by hosts and tools without running the module.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "modules/abi/ctl_abi.hpp"
+#include "modules/server/module_desc.hpp"
+
+namespace ctl::typelib {
+
+struct Param {
+    std::string name;
+    std::string type;
+    bool byRef = false;
+};
+
+struct Member {
+    enum Kind { Property, Method, Event } kind = Property;
+    std::string name;
+    int32_t dispid = 0;
+    std::vector<std::string> access;  // get, let, set (properties)
+    std::string type;                 // the declared type; an enumeration's name for one
+    std::vector<std::string> flags;  // hidden, nonbrowsable, bindable, immediatebind, defaultmember
+    std::string argName;
+    std::string help;
+    std::vector<Param> params;
+};
+
+struct EnumValue {
+    std::string name;
+    int32_t value = 0;
+    std::string help;
+};
+
+struct Enum {
+    std::string name;
+    Guid guid{};
+    std::vector<EnumValue> values;
+};
+
+struct Interface {
+    std::string name;
+    Guid guid{};
+    bool dispinterface = false;      // the event interface is a pure dispatch interface
+    std::vector<std::string> flags;  // hidden, dual, nonextensible
+    std::vector<Member> members;
+};
+
+struct TypeLib {
+    std::string name;
+    std::string help;
+    Guid libId{};
+    uint16_t versionMajor = 0, versionMinor = 0;
+    std::vector<Enum> enums;
+    std::vector<Interface> interfaces;
+    // The class.
+    std::string className;
+    std::string progId;
+    Guid clsid{};
+    std::vector<std::string> classFlags;  // control
+    std::string defaultInterface;
+    std::string defaultSource;
+
+    const Interface* findInterface(std::string_view name) const;
+};
+
+std::string guidText(const Guid& g);  // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}
+bool parseGuid(std::string_view text, Guid& out);
+
+// The type library of a module.
+TypeLib describe(const server::ModuleDesc& desc);
+std::string serialise(const TypeLib& lib);
+// Raises a std::runtime_error naming the line for anything malformed.
+TypeLib parse(std::string_view bytes);
+// A readable listing: every interface and member with DISPID, type, access, flags and help.
+std::string dump(const TypeLib& lib);
+
+}  // namespace ctl::typelib

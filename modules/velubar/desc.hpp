@@ -1,0 +1,7 @@
+#pragma once
+
+#include "modules/server/module_desc.hpp"
+
+namespace ctl::modules {
+const server::ModuleDesc& velubarDesc();
+}

@@ -1,0 +1,7 @@
+#include "modules/velubar/desc.hpp"
+
+namespace ctl::server {
+const ModuleDesc& thisModule() {
+    return modules::velubarDesc();
+}
+}  // namespace ctl::server

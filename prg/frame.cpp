@@ -1,0 +1,119 @@
+// The frame: nested layers placed once and sized on every size change, the eight border styles
+// that choose which layers show, BorderColor, and the centring of the caption.
+
+#include "host/error.hpp"
+#include "prg/prg.hpp"
+
+namespace prg {
+
+namespace {
+
+// On a control narrower or lower than its frame some sizes come out negative, which a
+// constituent refuses; such a layer shrinks to nothing instead of the layout failing.
+double atLeastZero(double size) {
+    return size < 0 ? 0 : size;
+}
+
+enum class ColourStep : uint8_t { None, Back3DInIfStatic, Back3DOut };
+
+struct BorderRow {
+    bool back3DOut, back3DIn;
+    int16_t pictureEdge;
+    bool borderShape;
+    ColourStep colour;
+};
+
+// Indexed by SetBorderStyle.
+constexpr BorderRow kBorderRows[] = {
+    {false, false, 0, false, ColourStep::None},             // NonBorder
+    {false, false, 0, true, ColourStep::None},              // Simple
+    {false, false, 1, false, ColourStep::None},             // SingleSunken
+    {false, true, 1, false, ColourStep::Back3DInIfStatic},  // DoubleSunken
+    {true, true, 0, false, ColourStep::Back3DOut},          // BorderRaised
+    {true, false, 0, false, ColourStep::Back3DOut},         // NoBorderRaised
+    {true, true, 1, false, ColourStep::Back3DOut},          // BorderRaised3D
+    {true, false, 1, false, ColourStep::Back3DOut},         // NoBorderRaised3D
+};
+
+}  // namespace
+
+void Prg::UserControl_Initialize() {
+    Back3DIn->Move(10, 10);
+    Back3DOut->Move(40, 40);
+    ProgressPic->Move(90, 90);
+    ProgLbl->Move(0, 0);
+    BorderShape->Move(80, 80);
+}
+
+// The caption's size is compared as a plain number, in ProgressPic's units, with the control's
+// twips. Growing the control raises Resize again inside this one; the outer run then goes on
+// with the size the inner run left.
+void Prg::UserControl_Resize() {
+    if (Height() < CaptionLbl->Height()) setHeight(CaptionLbl->Height() + 20.0);
+    if (Width() < CaptionLbl->Width()) setWidth(CaptionLbl->Width() + 20.0);
+    Back3DIn->setHeight(atLeastZero(Height() - 20.0));
+    Back3DIn->setWidth(atLeastZero(Width() - 20.0));
+    BorderShape->setHeight(atLeastZero(Height() - 150.0));
+    BorderShape->setWidth(atLeastZero(Width() - 150.0));
+    Back3DOut->setHeight(atLeastZero(Height() - 70.0));
+    Back3DOut->setWidth(atLeastZero(Width() - 70.0));
+    ProgressPic->setHeight(atLeastZero(Height() - 180.0));
+    ProgressPic->setWidth(atLeastZero(Width() - 180.0));
+    // The cover spans the picture's interior exactly, so the renderers that pull it back from
+    // the far edge uncover the whole gradient at the maximum.
+    ProgLbl->setHeight(ProgressPic->ScaleHeight());
+    ProgLbl->setWidth(ProgressPic->ScaleWidth());
+    CenterCaption();
+    ProgressPic->setScaleWidth(512);
+    ProgressPic->setScaleHeight(512);
+}
+
+// Centres the caption in ProgressPic's scale as it stands now, in whole units.
+void Prg::CenterCaption() {
+    const float sw = ProgressPic->ScaleWidth();
+    const float cw = CaptionLbl->Width();
+    const float sh = ProgressPic->ScaleHeight();
+    const float ch = CaptionLbl->Height();
+    const int32_t SW = host::clng(sw), CW = host::clng(cw);
+    const int32_t SH = host::clng(sh), CH = host::clng(ch);
+    // Halves of 32-bit numbers: their difference cannot overflow.
+    const int32_t top = host::intDiv(SH, 2) - host::intDiv(CH, 2);
+    const int32_t left = host::intDiv(SW, 2) - host::intDiv(CW, 2);
+    CaptionLbl->Move(left, top);
+}
+
+void Prg::let_BorderStyle(int32_t New_BorderStyle) {
+    const int32_t before = state_.m_BorderStyle;
+    state_.m_BorderStyle = New_BorderStyle;
+    const int32_t style = get_BorderStyle();
+    if (style >= NonBorder && style <= NoBorderRaised3D) {
+        const BorderRow& row = kBorderRows[style];
+        Back3DOut->setVisible(row.back3DOut);
+        Back3DIn->setVisible(row.back3DIn);
+        ProgressPic->setBorderStyle(row.pictureEdge);
+        BorderShape->setVisible(row.borderShape);
+        if (row.colour == ColourStep::Back3DOut)
+            Back3DOut->setBackColor(BorderShape->BorderColor());
+        else if (row.colour == ColourStep::Back3DInIfStatic && get_ProgressStyle() == StaticStyle)
+            Back3DIn->setBackColor(BorderShape->BorderColor());
+    }
+    int16_t copy;
+    try {
+        copy = host::cint(style);
+    } catch (const host::RuntimeError&) {
+        // Refused (outside 16 bits, so no row ran): the stored style stays the one in force, so
+        // the getter and a save never report a style that was not applied.
+        state_.m_BorderStyle = before;
+        throw;
+    }
+    state_.iBorderStyle = copy;
+    PropertyChanged("BorderStyle");
+}
+
+void Prg::let_BorderColor(uint32_t New_BorderColor) {
+    BorderShape->setBorderColor(New_BorderColor);
+    Back3DOut->setBackColor(BorderShape->BorderColor());
+    PropertyChanged("BorderColor");
+}
+
+}  // namespace prg

@@ -1,0 +1,108 @@
+// The gradient painter: 513 bands, each 2 units of ProgressPic's 512-unit scale thick, stepping
+// every channel by one 255th of its begin-to-end difference per band, drawn with Line and box
+// fill. The running channel values are Singles, so the rounding of every step is part of the
+// colours. Drawn once; progress changes never repaint.
+
+#include <cstdint>
+#include <limits>
+
+#include "host/color.hpp"
+#include "host/error.hpp"
+#include "host/variant.hpp"
+#include "prg/prg.hpp"
+
+namespace prg {
+
+namespace {
+
+// The colour function: a channel above 255 counts as 255, a negative one is an error.
+int32_t colourOf(int16_t red, int16_t green, int16_t blue) {
+    if (red < 0 || green < 0 || blue < 0) host::raise(host::err::InvalidCall);
+    auto cap = [](int16_t c) { return c > 255 ? int32_t{255} : int32_t{c}; };
+    return cap(red) + 256 * cap(green) + 65536 * cap(blue);
+}
+
+// 32-bit addition with overflow checking.
+int32_t plus2(int32_t v) {
+    if (v > std::numeric_limits<int32_t>::max() - 2) host::raise(host::err::Overflow);
+    return v + 2;
+}
+
+}  // namespace
+
+void Prg::RedrawGradient() {
+    State& s = state_;
+    s.Red = s.Green = s.Blue = 0;
+    s.ColorIn = static_cast<int32_t>(BegColorShape->FillColor());
+    SplitColor();
+    s.BegRed = s.Red, s.BegGreen = s.Green, s.BegBlue = s.Blue;
+    s.Red = s.Green = s.Blue = 0;
+    s.ColorIn = static_cast<int32_t>(EndColorShape->FillColor());
+    SplitColor();
+    s.EndRed = s.Red, s.EndGreen = s.Green, s.EndBlue = s.Blue;
+    s.CurRed = static_cast<float>(s.BegRed);
+    s.CurGreen = static_cast<float>(s.BegGreen);
+    s.CurBlue = static_cast<float>(s.BegBlue);
+    s.StepRed = static_cast<float>(static_cast<double>(s.EndRed - s.BegRed) / 255);
+    s.StepGreen = static_cast<float>(static_cast<double>(s.EndGreen - s.BegGreen) / 255);
+    s.StepBlue = static_cast<float>(static_cast<double>(s.EndBlue - s.BegBlue) / 255);
+    DrawBands();
+    s.Red = s.Green = s.Blue = 0;
+}
+
+// System colours (which BeginColor and EndColor accept) are translated through the run-time's
+// colour table first: split as they stand, their bytes would be no colour at all.
+void Prg::SplitColor() {
+    const int64_t c = host::translateColor(static_cast<uint32_t>(state_.ColorIn));
+    state_.Red = static_cast<int32_t>(c % 256);
+    state_.Green = static_cast<int32_t>(c / 256 % 256);
+    state_.Blue = static_cast<int32_t>(c / 65536);
+}
+
+// Every error in here is ignored and the next step runs: a failing fill leaves its band undrawn
+// and the band position where it was.
+void Prg::DrawBands() {
+    State& s = state_;
+    host::ResumeNext run;
+    s.BandX = 0;
+    s.BandY = 0;
+    bool nothingShown = false;
+    run([&] { nothingShown = host::fdiv(255, s.lMax) * s.lValue == 0; });
+    if (nothingShown) return;  // the picture keeps what it shows
+    for (s.BandNo = 0; s.BandNo <= 512; ++s.BandNo) {
+        s.CurRed = s.CurRed + s.StepRed;
+        s.CurGreen = s.CurGreen + s.StepGreen;
+        s.CurBlue = s.CurBlue + s.StepBlue;
+        // Not bounded by the end colour: a falling channel is held at 0 here, a rising one is
+        // capped at 255 by the colour function.
+        if (s.CurRed < 0) s.CurRed = 0;
+        if (s.CurGreen < 0) s.CurGreen = 0;
+        if (s.CurBlue < 0) s.CurBlue = 0;
+        run([&] {
+            s.BandColor =
+                colourOf(host::cint(s.CurRed), host::cint(s.CurGreen), host::cint(s.CurBlue));
+        });
+        run([&] { DrawBand(); });
+    }
+}
+
+// Band k covers units 2k to 2k + 2 along the gradient and the whole picture across it; the
+// picture's extent is read at every band.
+void Prg::DrawBand() {
+    State& s = state_;
+    const uint32_t colour = static_cast<uint32_t>(s.BandColor);
+    using Mode = host::PictureBox::LineMode;
+    if (s.iGradOrientation == Gradvertical) {
+        const float S1 = ProgressPic->ScaleWidth();
+        ProgressPic->Line(0, host::csng(s.BandY), S1, host::csng(plus2(s.BandY)), colour,
+                          Mode::BoxFill);
+        s.BandY = plus2(s.BandY);
+    } else if (s.iGradOrientation == GradHorizontal) {
+        const float S2 = ProgressPic->ScaleHeight();
+        ProgressPic->Line(host::csng(s.BandX), 0, host::csng(plus2(s.BandX)), S2, colour,
+                          Mode::BoxFill);
+        s.BandX = plus2(s.BandX);
+    }
+}
+
+}  // namespace prg

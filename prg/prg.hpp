@@ -1,0 +1,102 @@
+#pragma once
+// Prg: a styled progress bar. A two-colour gradient is painted once into ProgressPic; progress
+// shows by moving the opaque cover ProgLbl over it (StaticStyle) or by shortening ProgressPic and
+// its raised frame (DynamicStyle), inside one of eight frames of nested 3D layers.
+
+#include <string>
+
+#include "host/controls/check_box.hpp"
+#include "host/controls/label.hpp"
+#include "host/controls/picture_box.hpp"
+#include "host/controls/shape.hpp"
+#include "host/user_control.hpp"
+#include "prg/enums.hpp"
+#include "prg/state.hpp"
+
+namespace prg {
+
+class Prg : public host::UserControl {
+  public:
+    explicit Prg(host::Site& site);
+
+    static const host::ClassInfo& typeInfo();
+    const host::ClassInfo& classInfo() const override { return typeInfo(); }
+
+    // ---- value model ----
+    int16_t get_value() const { return state_.m_Value; }
+    void let_value(int16_t New_Value);
+    int16_t get_Min() const { return state_.m_Min; }
+    void let_Min(int16_t New_Min);
+    int16_t get_Max() const { return state_.m_Max; }
+    void let_Max(int16_t New_Max);
+    int32_t get_ProgressStyle() const { return state_.m_ProgressStyle; }
+    void let_ProgressStyle(int32_t New_ProgressStyle);
+    int32_t get_GradOrientation() const { return state_.m_GradOrientation; }
+    void let_GradOrientation(int32_t New_GradOrientation);
+    int32_t get_PrBarOrientation() const { return state_.m_PrBarOrientation; }
+    void let_PrBarOrientation(int32_t New_PrBarOrientation);
+    int32_t get_Direction() const { return state_.m_Direction; }
+    void let_Direction(int32_t New_Direction);
+
+    // ---- frame ----
+    int32_t get_BorderStyle() const { return state_.m_BorderStyle; }
+    void let_BorderStyle(int32_t New_BorderStyle);
+    uint32_t get_BorderColor() const { return BorderShape->BorderColor(); }
+    void let_BorderColor(uint32_t New_BorderColor);
+
+    // ---- appearance ----
+    uint32_t get_BeginColor();  // repaints the gradient
+    void let_BeginColor(uint32_t New_BeginColor);
+    uint32_t get_EndColor();  // repaints the gradient
+    void let_EndColor(uint32_t New_EndColor);
+    std::string get_Caption() const { return CaptionLbl->Caption(); }
+    void let_Caption(std::string New_Caption);
+    uint32_t get_ForeColor() const { return CaptionLbl->ForeColor(); }
+    void let_ForeColor(uint32_t New_ForeColor);
+    uint32_t get_BackColor() const { return ProgressPic->BackColor(); }
+    void let_BackColor(uint32_t New_BackColor);
+    host::FontRef get_Font() const { return CaptionLbl->Font(); }
+    void set_Font(host::FontRef New_Font);
+
+    // The gradient painter. Not a member of the interface: the colour getters, GradOrientation
+    // and loading run it (and benchmarks drive it).
+    void RedrawGradient();
+
+    // For tests and the host's debugging: the state record.
+    const State& state() const { return state_; }
+    State& mutableState() { return state_; }
+
+    // Design constituents. On the control, windowless layers bottom first, then the windowed
+    // ones: Back3DIn, BorderShape, EndColorShape, BegColorShape, Back3DOut, ProgressPic; inside
+    // ProgressPic the cover ProgLbl, and CaptionLbl above it.
+    host::Label* Back3DIn;
+    host::Shape* BorderShape;
+    host::Shape* EndColorShape;
+    host::Shape* BegColorShape;
+    host::CheckBox* Back3DOut;
+    host::PictureBox* ProgressPic;
+    host::Label* ProgLbl;
+    host::Label* CaptionLbl;
+
+  protected:
+    void UserControl_Initialize() override;
+    void UserControl_InitProperties() override;
+    void UserControl_ReadProperties(const host::PropertyBag& PropBag) override;
+    void UserControl_WriteProperties(host::PropertyBag& PropBag) override;
+    void UserControl_Resize() override;
+
+  private:
+    void Render();
+    std::string PercentText(int32_t V) const;
+    void ResetBar();
+    void RenderStatic();
+    void RenderDynamic();
+    void CenterCaption();
+    void SplitColor();
+    void DrawBands();
+    void DrawBand();
+
+    State state_;
+};
+
+}  // namespace prg

@@ -1,0 +1,91 @@
+// The two bar renderers and the bar's home geometry. Nothing is painted here: StaticStyle moves
+// the cover ProgLbl over the fixed gradient, DynamicStyle shortens ProgressPic and its frame
+// Back3DOut. Shares such as W / M * V are computed in double precision in that order; each
+// position and size is rounded to Single when it is assigned. Both renderers end by applying the
+// border style again, which restores the layers the value setter may have hidden.
+
+#include "host/error.hpp"
+#include "host/variant.hpp"
+#include "prg/prg.hpp"
+
+namespace prg {
+
+namespace {
+
+// W / M * V with the run-time's division rules (M = 0 fails as division by zero does).
+double share(double extent, int32_t M, int32_t V) {
+    return host::fdiv(extent, M) * V;
+}
+
+// A share too small for the frame gives a negative size, which a constituent refuses; the bar
+// is then drawn empty instead of the render failing.
+double atLeastZero(double size) {
+    return size < 0 ? 0 : size;
+}
+
+}  // namespace
+
+void Prg::ResetBar() {
+    ProgressPic->setVisible(false);
+    Back3DOut->setVisible(false);
+    Back3DOut->Move(40, 40);
+    ProgressPic->Move(90, 90);
+    Back3DOut->setHeight(atLeastZero(Height() - 70.0));
+    Back3DOut->setWidth(atLeastZero(Width() - 70.0));
+    ProgressPic->setHeight(atLeastZero(Height() - 180.0));
+    ProgressPic->setWidth(atLeastZero(Width() - 180.0));
+    ProgressPic->setVisible(true);
+    Back3DOut->setVisible(true);
+}
+
+// The cover is as long as the picture. From the near edge it starts at the share; from the far
+// edge it is pulled back by the share plus 5 units.
+void Prg::RenderStatic() {
+    const int32_t V = state_.lValue, M = state_.lMax;
+    ProgLbl->setVisible(true);
+    if (state_.iPrBarOrientation == PrBarVertical) {
+        const double SH = ProgressPic->ScaleHeight();
+        if (state_.iDirection == Standard)
+            ProgLbl->Move(0, share(SH, M, -V) - 5);
+        else
+            ProgLbl->Move(0, share(SH, M, V));
+    } else if (state_.iPrBarOrientation == PrBarHorizontal) {
+        const double SW = ProgressPic->ScaleWidth();
+        if (state_.iDirection == Standard)
+            ProgLbl->Move(share(SW, M, V), 0);
+        else
+            ProgLbl->Move(share(SW, M, -V) - 5, 0);
+    }
+    let_BorderStyle(state_.iBorderStyle);
+}
+
+// The picture is the share less 170 twips long, the frame the share less 70. Filling from the
+// right, each left edge is read back after it was set, so the far edges stay at W - 90 and
+// W - 40 (the picture then is the share less 180 long, the frame less 80).
+void Prg::RenderDynamic() {
+    const int32_t V = state_.lValue, M = state_.lMax;
+    ProgLbl->setVisible(false);
+    Back3DIn->setBackColor(get_BackColor());
+    if (state_.iPrBarOrientation == PrBarVertical) {
+        if (state_.iDirection == Standard) {
+            ProgressPic->setTop((Height() + 90.0) - share(Height(), M, V));
+            Back3DOut->setTop((Height() + 40.0) - share(Height(), M, V));
+        }
+        ProgressPic->setHeight(atLeastZero(share(Height(), M, V) - 170));
+        Back3DOut->setHeight(atLeastZero(share(Height(), M, V) - 70));
+    } else if (state_.iPrBarOrientation == PrBarHorizontal) {
+        if (state_.iDirection == Standard) {
+            ProgressPic->setWidth(atLeastZero(share(Width(), M, V) - 170));
+            Back3DOut->setWidth(atLeastZero(share(Width(), M, V) - 70));
+        } else {
+            ProgressPic->setLeft((Width() + 90.0) - share(Width(), M, V));
+            ProgressPic->setWidth(atLeastZero(Width() - ProgressPic->Left() - 90.0));
+            Back3DOut->setLeft((Width() + 40.0) - share(Width(), M, V));
+            Back3DOut->setWidth(atLeastZero(Width() - Back3DOut->Left() - 40.0));
+        }
+    }
+    CenterCaption();
+    let_BorderStyle(state_.iBorderStyle);
+}
+
+}  // namespace prg

@@ -1,0 +1,128 @@
+// value, Min, Max and the style properties, the percent text, and the choice of renderer after
+// each change. Out-of-range assignments are ignored silently; progress counts from 0, Min is
+// only the threshold below which the bar shows empty (StaticStyle) or nothing (other styles).
+
+#include <charconv>
+#include <cmath>
+
+#include "host/error.hpp"
+#include "host/variant.hpp"
+#include "prg/prg.hpp"
+
+namespace prg {
+
+void Prg::Render() {
+    if (get_ProgressStyle() == StaticStyle)
+        RenderStatic();
+    else
+        RenderDynamic();
+}
+
+// In double precision in this order: q = lMax / 100, r = V / q, rounded down. The division in
+// floating point leaves some exact shares just below the whole number (7 of 7 gives " 99%").
+// Written as Str writes a number: a blank in the sign place of a non-negative one. lMax is a
+// whole number other than 0 here (fdiv refuses 0), so |P| is at most 32768 * 100 and its digits
+// are those of the integer; formatting them here keeps the value setter free of printf.
+std::string Prg::PercentText(int32_t V) const {
+    const double q = host::fdiv(state_.lMax, 100);
+    const double r = host::fdiv(V, q);
+    const auto P = static_cast<int64_t>(std::floor(r));
+    char buf[24];
+    char* p = buf;
+    if (P >= 0) *p++ = ' ';
+    p = std::to_chars(p, buf + sizeof buf - 1, P).ptr;
+    *p++ = '%';
+    return std::string(buf, p);
+}
+
+void Prg::let_value(int16_t New_Value) {
+    if (New_Value > state_.lMax) return;
+    if (New_Value < 0) {
+        let_value(0);
+        state_.lValue = 0;
+        return;
+    }
+    state_.m_Value = New_Value;
+    PropertyChanged("Value");
+    if (state_.m_Value < state_.lMin) {
+        if (state_.m_ProgressStyle == StaticStyle) {
+            // An empty bar: the renderer puts the cover back over the whole picture.
+            state_.lValue = 0;
+            CaptionLbl->setCaption("0%");
+            ProgressPic->setVisible(true);
+            Back3DOut->setVisible(true);
+            ProgLbl->setVisible(false);
+        } else {
+            // No bar; value shown and caption stay as they were.
+            ProgressPic->setVisible(false);
+            Back3DOut->setVisible(false);
+        }
+    } else {
+        Back3DOut->setVisible(true);
+        ProgressPic->setVisible(true);
+        ProgLbl->setVisible(true);
+        state_.lValue = state_.m_Value;
+        CaptionLbl->setCaption(PercentText(state_.m_Value));
+    }
+    Render();
+}
+
+void Prg::let_Max(int16_t New_Max) {
+    if (New_Max < state_.m_Value) return;
+    state_.m_Max = New_Max;
+    PropertyChanged("Max");
+    if (state_.m_Max < 1) state_.m_Max = 1;
+    state_.lMax = state_.m_Max;
+    // Shows the value even below the minimum.
+    CaptionLbl->setCaption(PercentText(state_.m_Value));
+    state_.lValue = state_.m_Value;
+    ResetBar();
+    Render();
+}
+
+// Not compared with the maximum's own checks, and nothing is redrawn: the new threshold first
+// acts at the next value assignment.
+void Prg::let_Min(int16_t New_Min) {
+    if (New_Min > state_.m_Max) return;
+    if (New_Min > state_.m_Value) return;
+    state_.m_Min = New_Min;
+    state_.lMin = New_Min;
+    PropertyChanged("Min");
+}
+
+void Prg::let_ProgressStyle(int32_t New_ProgressStyle) {
+    state_.m_ProgressStyle = host::cint(New_ProgressStyle);
+    ResetBar();
+    Render();
+    CenterCaption();
+    PropertyChanged("ProgressStyle");
+}
+
+// The copy the painter reads is updated first; the gradient is repainted only for a new
+// orientation, but the notification comes either way.
+void Prg::let_GradOrientation(int32_t New_GradOrientation) {
+    state_.iGradOrientation = host::cint(New_GradOrientation);
+    if (New_GradOrientation != state_.m_GradOrientation) RedrawGradient();
+    state_.m_GradOrientation = New_GradOrientation;
+    PropertyChanged("GradOrientation");
+}
+
+// The 32-bit member is stored before the 16-bit copy is made: a value outside 16 bits stays
+// stored, and the copy, the bar and the notification stay as they were.
+void Prg::let_PrBarOrientation(int32_t New_PrBarOrientation) {
+    state_.m_PrBarOrientation = New_PrBarOrientation;
+    state_.iPrBarOrientation = host::cint(New_PrBarOrientation);
+    ResetBar();
+    Render();
+    PropertyChanged("PrBarOrientation");
+}
+
+void Prg::let_Direction(int32_t New_Direction) {
+    state_.m_Direction = New_Direction;
+    state_.iDirection = host::cint(get_Direction());
+    ResetBar();
+    Render();
+    PropertyChanged("Direction");
+}
+
+}  // namespace prg
