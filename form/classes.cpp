@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ombre/ombre.hpp"
+#include "prg/prg.hpp"
 
 namespace form {
 
@@ -19,6 +20,7 @@ const host::ClassTable& standardClasses() {
     static const host::ClassTable table = [] {
         host::ClassTable t;
         registerClass<ombre::Ombre>(t);
+        registerClass<prg::Prg>(t);
         return t;
     }();
     return table;
