@@ -186,6 +186,11 @@ void buildDemo(Form& form, const host::ClassTable& classes) {
             else
                 host::letProperty(o, s.name, s.value);
         }
+        // Reading the settings back: Prg repaints its gradient when a colour is read.
+        for (const Setting& s : d.settings) {
+            GdiScope scope(inst->gdi());
+            host::getProperty(o, s.name);
+        }
         if (!d.multiGradient.empty()) {
             auto arr = std::make_shared<host::LongArray>();
             arr->dimensioned = true;

@@ -75,7 +75,7 @@ std::vector<RoundTripCase> roundTripCases() {
           {"BorderColor", colour(0x00808000)},
           {"BeginColor", colour(0x000000FF)},
           {"EndColor", colour(0x80000002)},
-          {"Caption", host::Variant("Готово")},
+          // No Caption: loading sets the value, whose setter writes the percentage over it.
           {"ForeColor", colour(0x00FFFFFF)},
           {"BackColor", colour(0x00202020)},
           {"Font", host::Variant(font)}}},
@@ -96,7 +96,6 @@ TEST_P(RoundTrip, SaveLoadSaveGivesTheSameFile) {
     form.width = 6000;
     form.environment().font = std::make_shared<host::Font>("DejaVu Sans", 9);
     InstanceRef changed = form.create(classes(), c.progId, "Changed", 120, 1200);
-    changed->resize(4515, 555);
     for (const Setting& s : c.settings) {
         SCOPED_TRACE(s.name);
         if (s.value.isObject())
@@ -104,6 +103,8 @@ TEST_P(RoundTrip, SaveLoadSaveGivesTheSameFile) {
         else
             host::letProperty(changed->object(), s.name, s.value);
     }
+    // Sized last, as loading sizes it: a control may adjust its own size to its settings.
+    changed->resize(4515, 555);
     const std::string first = dir.file("first.json"), second = dir.file("second.json");
     saveForm(form, first);
 
@@ -111,7 +112,8 @@ TEST_P(RoundTrip, SaveLoadSaveGivesTheSameFile) {
     ASSERT_EQ(loaded.instances().size(), 1u);
     const InstanceRef& back = loaded.instances()[0];
     EXPECT_EQ(back->name(), "Changed");
-    EXPECT_EQ(back->width(), 4515);
+    EXPECT_EQ(back->width(), changed->width());
+    EXPECT_EQ(back->height(), changed->height());
     EXPECT_EQ(back->top, 1200);
     EXPECT_EQ(loaded.environment().font->name(), "DejaVu Sans");
     for (const Setting& s : c.settings) {
