@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -52,7 +53,49 @@ bool writeAll(int fd, std::string_view data) {
 
 }  // namespace
 
-void writeFileAtomically(const std::string& path, std::string_view data) {
+namespace {
+// The file a save replaces: a symbolic link is followed, so the link stays and its target is
+// replaced; anything that is not a regular file (a device, a folder, a pipe) is refused rather
+// than replaced by one.
+std::string saveTarget(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return path;
+        accessError(path, "cannot examine", errno);
+    }
+    std::string target = path;
+    if (S_ISLNK(st.st_mode)) {
+        char* resolved = ::realpath(path.c_str(), nullptr);
+        if (!resolved) {
+            // A link to a file yet to be made: the file is made where the link points.
+            if (errno != ENOENT) accessError(path, "cannot follow the link", errno);
+            std::vector<char> buf(4096);
+            const ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size() - 1);
+            if (n <= 0) accessError(path, "cannot follow the link", errno);
+            std::string link(buf.data(), static_cast<size_t>(n));
+            const size_t slash = path.rfind('/');
+            if (link[0] != '/' && slash != std::string::npos)
+                link = path.substr(0, slash + 1) + link;
+            if (::lstat(link.c_str(), &st) == 0 || errno != ENOENT) {
+                errno = ELOOP;
+                accessError(path, "cannot follow the link", errno);
+            }
+            return link;
+        }
+        target = resolved;
+        std::free(resolved);
+        if (::stat(target.c_str(), &st) != 0) accessError(path, "cannot examine", errno);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        accessError(path, "not a regular file", errno);
+    }
+    return target;
+}
+}  // namespace
+
+void writeFileAtomically(const std::string& requested, std::string_view data) {
+    const std::string path = saveTarget(requested);
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);

@@ -12,7 +12,9 @@ namespace form {
 // and the folder is synced so the rename itself survives a crash. On any failure the temporary
 // is removed, `path` is untouched and RuntimeError 75 names the path and the reason.
 // Temporaries are named ".NAME.tmp-XXXXXX" with a unique suffix: one left by a killed process
-// is never reused, never read, and does not stand in the way of the next save.
+// is never reused, never read, and does not stand in the way of the next save. A symbolic link
+// is followed (its target is replaced, the link stays); a path naming anything but a regular
+// file (a device, a folder) is refused.
 void writeFileAtomically(const std::string& path, std::string_view data);
 
 // The whole file, refusing anything larger than `maxBytes` (a device or a runaway file must not

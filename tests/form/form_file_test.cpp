@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 
@@ -493,6 +495,38 @@ TEST(AtomicSave, ASaveIntoAMissingFolderReportsThePath) {
         EXPECT_EQ(e.number(), host::err::PathFileAccess);
         EXPECT_THAT(e.description(), HasSubstr(path));
     }
+}
+
+TEST(AtomicSave, ALinkIsFollowedAndAnythingButAFileIsRefused) {
+    TempDir dir;
+    Form form = smallForm(5);
+    const std::string target = dir.file("real.json"), link = dir.file("link.json");
+    saveForm(form, target);
+    ASSERT_EQ(symlink("real.json", link.c_str()), 0);
+    Form changed = smallForm(6);
+    saveForm(changed, link);
+    struct stat st {};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+    EXPECT_EQ(readFile(target), readFile(link));
+    EXPECT_NE(readFile(target).find("\"value\": 6"), std::string::npos);
+
+    ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0644), 0);
+    for (const char* name : {"folder", "pipe"}) {
+        SCOPED_TRACE(name);
+        try {
+            saveForm(form, dir.file(name));
+            FAIL() << "saved over a " << name;
+        } catch (const host::RuntimeError& e) {
+            EXPECT_EQ(e.number(), host::err::PathFileAccess);
+            EXPECT_THAT(e.description(), HasSubstr("not a regular file"));
+        }
+        ASSERT_EQ(lstat(dir.file(name).c_str(), &st), 0);
+        EXPECT_FALSE(S_ISREG(st.st_mode)) << "left as it was";
+    }
+    EXPECT_EQ(dir.listing(),
+              (std::vector<std::string>{"folder", "link.json", "pipe", "real.json"}));
 }
 
 // ---- base64 ------------------------------------------------------------------------------------
