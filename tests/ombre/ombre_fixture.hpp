@@ -8,6 +8,7 @@
 
 #include "host/site.hpp"
 #include "ombre/ombre.hpp"
+#include "support/checks.hpp"
 
 namespace ombre::testing {
 
@@ -36,25 +37,8 @@ class OmbreTest : public ::testing::Test {
     }
 };
 
-inline uint32_t rgbPixel(int r, int g, int b) {
-    return 0xFF000000u | (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) |
-           static_cast<uint32_t>(b);
-}
-
-inline std::string hex(uint32_t p) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%08X", p);
-    return buf;
-}
-
-template <class F>
-int errorNumberOf(F&& f) {
-    try {
-        f();
-    } catch (const host::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using test_support::errorNumberOf;
+using test_support::hex;
+using test_support::rgbPixel;
 
 }  // namespace ombre::testing
