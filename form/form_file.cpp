@@ -8,8 +8,8 @@
 #include <optional>
 #include <unordered_set>
 
-#include "form/atomic_file.hpp"
 #include "form/base64.hpp"
+#include "host/atomic_file.hpp"
 #include "host/error.hpp"
 #include "host/font.hpp"
 #include "host/picture.hpp"
@@ -558,7 +558,7 @@ std::string serializeFormDocument(const FormDocument& doc) {
 }
 
 FormDocument readFormFile(const std::string& path, const host::ClassTable& classes) {
-    return parseFormDocument(readWholeFile(path, kMaxFormFileBytes), path, classes);
+    return parseFormDocument(host::readWholeFile(path, kMaxFormFileBytes), path, classes);
 }
 
 void writeFormFile(const std::string& path, const FormDocument& doc) {
@@ -568,7 +568,7 @@ void writeFormFile(const std::string& path, const FormDocument& doc) {
     } catch (const host::RuntimeError& e) {
         host::raise(e.number(), path + ": " + e.description());
     }
-    writeFileAtomically(path, text);
+    host::writeFileAtomically(path, text);
 }
 
 FormDocument documentOf(Form& form) {

@@ -1,15 +1,12 @@
 #include "host/codec/png_encode.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "host/atomic_file.hpp"
 #include "host/codec/pixels.hpp"
 #include "host/codec/png_writer.h"
 #include "host/error.hpp"
@@ -80,54 +77,14 @@ const std::vector<uint8_t>& PngEncoder::encode(const Image& image) {
     return png_;
 }
 
-namespace {
-
-[[noreturn]] void writeError(const std::string& path, int error) {
-    raise(err::PathFileAccess,
-          "Cannot write the PNG file " + path + " (" + std::strerror(error) + ")");
-}
-
-bool writeAll(int fd, const uint8_t* bytes, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, bytes, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
-
 void writePngFile(const std::string& path, const Image& image) {
     // Rendering writes many frames from one thread; each thread keeps its buffers.
     thread_local PngEncoder encoder;
     const std::vector<uint8_t>& png = encoder.encode(image);
-
-    // A name of our own beside the target, so that the rename stays within one file system.
-    // O_EXCL with the process id and a counter keeps concurrent writers apart; 0666 lets the
-    // umask decide the mode as it would for any new file.
-    static std::atomic<unsigned> counter{0};
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt == 100)) writeError(path, errno);
-    }
-    // A render output is replaced on the next run anyway, so no fsync: the rename only has to
-    // keep readers from seeing a partial file.
-    int error = 0;
-    if (!writeAll(fd, png.data(), png.size())) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && std::rename(temp.c_str(), path.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temp.c_str());
-        writeError(path, error);
-    }
+    // Replaced whole, never half-written; a link is followed and a device or folder refused,
+    // so "--png /dev/stdout" cannot replace the device node.
+    writeFileAtomically(path,
+                        std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
 }
 
 }  // namespace host::codec

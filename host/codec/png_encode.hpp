@@ -27,9 +27,10 @@ class PngEncoder {
     std::vector<uint8_t> png_;
 };
 
-// Writes `image` as a PNG file. The bytes go to a new file in the same folder that is then
-// renamed over `path`, so a reader never sees a half-written picture. Error 75 with the path and
-// the reason when the file cannot be written.
+// Writes `image` as a PNG file, replacing `path` atomically (see writeFileAtomically): a reader
+// never sees a half-written picture, a symbolic link is followed, and anything but a regular
+// file (a device such as /dev/stdout, a folder) is refused. Error 75 with the path and the
+// reason when the file cannot be written.
 void writePngFile(const std::string& path, const Image& image);
 
 }  // namespace host::codec

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "host/codec/codec_test_support.hpp"
 #include "host/codec/png_decode.hpp"
 
@@ -182,6 +184,34 @@ TEST_F(PngFileTest, FailureRaisesAClearErrorAndLeavesNothingBehind) {
         }
         EXPECT_EQ(entries(), std::vector<std::string>{"folder.png"});
     }
+}
+
+}  // namespace
+}  // namespace host::codec
+
+namespace host::codec {
+namespace {
+
+// "--png /dev/stdout" run as root must not replace the device node with a regular file: a link
+// is followed to its target, and anything but a regular file is refused and left as it is.
+TEST_F(PngFileTest, LinksAreFollowedAndNodesThatAreNoRegularFileAreRefused) {
+    const std::filesystem::path target = dir_ / "target.png", link = dir_ / "link.png";
+    writePngFile(target.string(), opaqueNoise(2, 2));
+    std::filesystem::create_symlink(target.filename(), link);
+    writePngFile(link.string(), opaqueNoise(5, 3));
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link stays a link";
+    EXPECT_TRUE(
+        samePixels(decodePng(readBytes(target.string())), 5, 3, pixelsOf(opaqueNoise(5, 3))));
+
+    const std::filesystem::path fifo = dir_ / "pipe.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    try {
+        writePngFile(fifo.string(), opaqueNoise(2, 2));
+        ADD_FAILURE() << "wrote over a FIFO";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number(), err::PathFileAccess);
+    }
+    EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "form/atomic_file.hpp"
+#include "host/atomic_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,13 +11,13 @@
 
 #include "host/error.hpp"
 
-namespace form {
+namespace host {
 
 namespace {
 
 [[noreturn]] void accessError(const std::string& path, const char* what, int error) {
-    host::raise(host::err::PathFileAccess, "Path/File access error: " + path + ": " + what + " (" +
-                                               std::strerror(error) + ")");
+    raise(err::PathFileAccess,
+          "Path/File access error: " + path + ": " + what + " (" + std::strerror(error) + ")");
 }
 
 class Fd {
@@ -151,12 +151,11 @@ std::string readWholeFile(const std::string& path, size_t maxBytes) {
         }
         if (n == 0) break;
         if (out.size() + static_cast<size_t>(n) > maxBytes)
-            host::raise(host::err::PathFileAccess, "Path/File access error: " + path +
-                                                       ": larger than " + std::to_string(maxBytes) +
-                                                       " bytes");
+            raise(err::PathFileAccess, "Path/File access error: " + path + ": larger than " +
+                                           std::to_string(maxBytes) + " bytes");
         out.append(chunk, static_cast<size_t>(n));
     }
     return out;
 }
 
-}  // namespace form
+}  // namespace host

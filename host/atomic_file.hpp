@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace form {
+namespace host {
 
 // Replaces `path` with `data` so that the file is at every moment either the old one or the new
 // one: the bytes go to a new temporary in the same folder, which is synced, renamed over `path`,
@@ -21,4 +21,4 @@ void writeFileAtomically(const std::string& path, std::string_view data);
 // fill memory). RuntimeError 53 when it does not exist, 75 for any other failure.
 std::string readWholeFile(const std::string& path, size_t maxBytes);
 
-}  // namespace form
+}  // namespace host
