@@ -15,12 +15,6 @@ Container::Container(ControlKind kind, std::string name, Container* parent, User
                      OLE_COLOR backColor)
     : Control(kind, std::move(name), parent, root), backColor_(backColor) {}
 
-Control* Container::child(std::string_view name) const {
-    for (Control* c : z_)
-        if (c->name() == name) return c;
-    return nullptr;
-}
-
 double Container::clientWidthTwips() const {
     return std::max(0.0, widthTwips() - 2.0 * borderPixels() * twipsPerPixelX());
 }

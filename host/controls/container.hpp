@@ -15,7 +15,6 @@ class Container : public Control {
     // Children in z-order, bottom first. Rendering and hit-testing put windowed ones above
     // windowless ones regardless of their place in this list.
     const std::vector<Control*>& children() const { return z_; }
-    Control* child(std::string_view name) const;
 
     template <class T>
     T& add(std::string name) {

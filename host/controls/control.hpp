@@ -109,7 +109,6 @@ class Control {
     double twipsPerPixelY() const;
     // Applies a physical rectangle; derived classes react to size changes.
     virtual void setGeometryTwips(double x, double y, double w, double h);
-    void clearDirtyFlag() { dirty_ = false; }
     void markDirty();
 
   private:

@@ -385,3 +385,24 @@ TEST(PictureBoxFillTest, RenderShowsDrawnPixelsElseBackColorWhateverWasDrawn) {
 
 }  // namespace
 }  // namespace host
+
+namespace host {
+namespace {
+
+TEST_F(RenderTest, SubtreeDrawsOneConstituentWhereItLiesAndNothingElse) {
+    PictureBox& outer = box(uc, "Outer", kOleRed);
+    outer.Move(10 * 15, 10 * 15, 40 * 15, 20 * 15);
+    PictureBox& inner = box(outer, "Inner", kOleBlue);
+    inner.Move(5 * 15, 5 * 15, 10 * 15, 10 * 15);
+    PictureBox& sibling = box(uc, "Sibling", kOleGreen);
+    sibling.Move(60 * 15, 0, 10 * 15, 10 * 15);
+    Image img(100, 50, kBlack);
+    renderSubtree(outer, img);
+    testing::expectProbes(img, {{12, 12, kRed, "the constituent itself"},
+                                {17, 17, kBlue, "what it contains"},
+                                {65, 5, kBlack, "its sibling is not drawn"},
+                                {5, 5, kBlack, "nor the control's background"}});
+}
+
+}  // namespace
+}  // namespace host

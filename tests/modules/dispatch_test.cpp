@@ -101,12 +101,7 @@ TEST_F(RemoteOmbreTest, MultiGradientReversesTheCallersArrayAndPaintsAsTheLocalC
         std::make_shared<host::LongArray>(host::LongArray{true, 0, {0x0000FF, 0x00FF00, 0xFF0000}});
     Variant localArg(localColours);
     host::callMethod(local, "MultiGradient", {&localArg, 1});
-    const host::Image mine = bar->render(), theirs = host::render(local);
-    ASSERT_EQ(mine.width(), theirs.width());
-    ASSERT_EQ(mine.height(), theirs.height());
-    for (int y = 0; y < mine.height(); ++y)
-        for (int x = 0; x < mine.width(); ++x)
-            ASSERT_EQ(mine.pixel(x, y), theirs.pixel(x, y)) << x << "," << y;
+    expectSameImage(bar->render(), host::render(local));
     // An undimensioned array fails inside the module with subscript out of range.
     Variant empty(std::make_shared<host::LongArray>());
     host::ErrorInfo e;

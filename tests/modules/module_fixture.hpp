@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "host/image.hpp"
 #include "host/site.hpp"
 #include "modules/registry/loader.hpp"
 #include "modules/registry/registry_file.hpp"
@@ -43,6 +44,15 @@ class TempDir {
   private:
     std::string path_;
 };
+
+// Two frames pixel for pixel; a module's instance must draw exactly what a local one draws.
+inline void expectSameImage(const host::Image& mine, const host::Image& theirs) {
+    ASSERT_EQ(mine.width(), theirs.width());
+    ASSERT_EQ(mine.height(), theirs.height());
+    for (int y = 0; y < mine.height(); ++y)
+        for (int x = 0; x < mine.width(); ++x)
+            ASSERT_EQ(mine.pixel(x, y), theirs.pixel(x, y)) << x << "," << y;
+}
 
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -32,14 +32,7 @@ class VelubarTest : public ::testing::Test {
         local.setExtent(4215, 780);
         site.changes.clear();
     }
-    void expectSameFrame() {
-        const host::Image mine = bar->render(), theirs = host::render(local);
-        ASSERT_EQ(mine.width(), theirs.width());
-        ASSERT_EQ(mine.height(), theirs.height());
-        for (int y = 0; y < mine.height(); ++y)
-            for (int x = 0; x < mine.width(); ++x)
-                ASSERT_EQ(mine.pixel(x, y), theirs.pixel(x, y)) << x << "," << y;
-    }
+    void expectSameFrame() { expectSameImage(bar->render(), host::render(local)); }
 };
 
 TEST_F(VelubarTest, ValueModelThroughInvoke) {
