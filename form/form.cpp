@@ -4,55 +4,8 @@
 #include <utility>
 
 #include "host/error.hpp"
-#include "host/gdi.hpp"
 
 namespace form {
-
-// ---- GDI accounting ----------------------------------------------------------------------------
-
-namespace {
-
-struct GdiFrame {
-    GdiTally* tally;
-    uint64_t fills0 = 0;
-    uint32_t alive0 = 0;
-};
-std::vector<GdiFrame>& gdiStack() {
-    static std::vector<GdiFrame> stack;
-    return stack;
-}
-
-void beginFrame(GdiFrame& f) {
-    host::resetGdiCounters();  // the peak now starts from the brushes alive at this moment
-    const host::GdiCounters& c = host::gdiCounters();
-    f.fills0 = c.fills;
-    f.alive0 = c.brushesAlive;
-}
-
-void settleFrame(GdiFrame& f) {
-    const host::GdiCounters& c = host::gdiCounters();
-    GdiTally& t = *f.tally;
-    t.fills += c.fills - f.fills0;
-    const int64_t peakHere = t.brushesAlive + (int64_t{c.peakBrushes} - f.alive0);
-    t.maxBrushesAlive = std::max(t.maxBrushesAlive, peakHere);
-    t.brushesAlive += int64_t{c.brushesAlive} - f.alive0;
-}
-
-}  // namespace
-
-GdiScope::GdiScope(GdiTally& tally) {
-    auto& stack = gdiStack();
-    if (!stack.empty()) settleFrame(stack.back());
-    stack.push_back({&tally});
-    beginFrame(stack.back());
-}
-
-GdiScope::~GdiScope() {
-    auto& stack = gdiStack();
-    settleFrame(stack.back());
-    stack.pop_back();
-    if (!stack.empty()) beginFrame(stack.back());
-}
 
 // ---- instances ---------------------------------------------------------------------------------
 

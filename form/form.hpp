@@ -15,6 +15,7 @@
 #include "host/class_table.hpp"
 #include "host/dispatch.hpp"
 #include "host/font.hpp"
+#include "host/gdi_tally.hpp"
 #include "host/property_bag.hpp"
 #include "host/site.hpp"
 #include "host/user_control.hpp"
@@ -43,24 +44,8 @@ struct Environment {
     bool record = false;
 };
 
-// GDI use of one instance since its creation. The run-time counts process-wide; each call into
-// an instance runs inside a GdiScope that charges the difference to that instance.
-struct GdiTally {
-    uint64_t fills = 0;
-    int64_t brushesAlive = 0;
-    int64_t maxBrushesAlive = 0;
-};
-
-// Charges the GDI work done while it lives to one tally. Scopes nest (an event handler may call
-// into another instance); the inner instance's work is not charged to the outer one. The
-// process-wide peak is reset on entry, so nothing else in the process may rely on it.
-class GdiScope {
-  public:
-    explicit GdiScope(GdiTally& tally);
-    ~GdiScope();
-    GdiScope(const GdiScope&) = delete;
-    GdiScope& operator=(const GdiScope&) = delete;
-};
+using host::GdiScope;
+using host::GdiTally;
 
 struct RecordedEvent {
     std::string name;

@@ -8,10 +8,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/dispatch.hpp"
+#include "host/gdi_tally.hpp"
 #include "host/image.hpp"
+#include "host/picture.hpp"
 #include "host/property_bag.hpp"
+#include "host/render/tree_snapshot.hpp"
 #include "host/site.hpp"
 #include "host/user_control.hpp"
 #include "modules/abi/ctl_abi.hpp"
@@ -48,6 +52,24 @@ class RemoteControl : public host::Dispatchable {
     uint32_t miscStatus() const;
     // The control drawn in an image of its pixel size.
     host::Image render() const;
+    // The control's size in pixels of the container's screen, at the origin.
+    host::PixelRect pixelRect() const;
+    // What changed since the last take, in the control's pixels (empty when nothing did).
+    host::PixelRect takeDirtyRegion();
+    // Redraws `region` of an image of the control's pixel size, leaving the rest as it is.
+    void render(host::Image& into, const host::PixelRect& region) const;
+
+    // The pointer the control asks for over itself: a MousePointer value and, for 99
+    // (custom), its icon.
+    int16_t mousePointer() const;
+    host::PictureRef mouseIcon() const;
+    // How close two presses must be to make a double click.
+    uint32_t doubleClickMs() const;
+
+    // Diagnostics: the GDI use charged to this instance inside its module, and its
+    // constituent tree.
+    host::GdiTally gdiTally() const;
+    std::vector<host::TreeNode> tree() const;
 
     void mouseDown(host::MouseInput& e);
     void mouseMove(host::MouseInput& e);
@@ -87,6 +109,10 @@ std::unique_ptr<RemoteControl> createInstance(std::string_view progId, host::Sit
 // The same from a module already loaded and a class identifier.
 std::unique_ptr<RemoteControl> createInstance(std::shared_ptr<const registry::Module> module,
                                               const Guid& clsid, host::Site& site);
+
+// The member table of the module's class as its type library describes it, read from the file
+// without loading the module (the same description its instances get).
+std::shared_ptr<const host::ClassInfo> describeClass(const std::string& modulePath);
 
 // The module's type library and toolbox bitmap, read from the file without loading it.
 typelib::TypeLib readTypeLib(const std::string& modulePath);
