@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "form/automation.hpp"
-#include "form/classes.hpp"
+#include "form/class_source.hpp"
 #include "form/demo.hpp"
 #include "form/form.hpp"
 #include "form/form_file.hpp"
@@ -18,6 +18,7 @@
 #include "form/window.hpp"
 #include "host/codec/png_encode.hpp"
 #include "host/error.hpp"
+#include "modules/registry/registry_file.hpp"
 
 namespace {
 
@@ -35,7 +36,11 @@ constexpr const char* kUsage =
     "  --design        the controls see a designer (ambient UserMode False)\n"
     "  --dpi N         N pixels per inch: 1440/N twips per pixel (default 96)\n"
     "  --log-events    print every event a control raises, one line each\n"
-    "  --help          this text\n";
+    "  --help          this text\n"
+    "\n"
+    "Controls come from the control modules named in the registry: $CTL_REGISTRY, else\n"
+    "$XDG_CONFIG_HOME/ctl/registry, else ~/.config/ctl/registry. Register a module with\n"
+    "\"regctl register MODULE\".\n";
 
 struct Options {
     bool design = false;
@@ -137,7 +142,7 @@ int run(const Options& o) {
         1440.0f / static_cast<float>(o.dpi);
     EventPrinter printer;
     if (o.logEvents) settings.sink = &printer;
-    const host::ClassTable& classes = form::standardClasses();
+    const form::RegisteredClasses classes(ctl::registry::registryPath());
 
     if (o.command == "run") {
         form::Automation automation(classes, settings);

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "form/classes.hpp"
+#include "form/linked/classes.hpp"
 #include "form/form_file.hpp"
 
 namespace {
@@ -19,7 +19,7 @@ form::Form makeForm() {
     form::Form f;
     f.width = 12000;
     f.height = 12000;
-    const host::ClassTable& classes = form::standardClasses();
+    const form::ClassSource& classes = form::standardClasses();
     for (int i = 0; i < kControls; ++i) {
         form::InstanceRef bar = f.create(classes, "OmbrebarLib.Ombre", "Bar" + std::to_string(i),
                                          (i % 4) * 3000, (i / 4) * 450);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # From a fresh Debian 12 machine to the demo: installs the packages the project needs (the list
-# in .ci/run), builds formhost, renders the demo form to build/demo/demo.png and, when a display
-# is available, shows it animated in a window (Escape closes it).
+# in .ci/run), builds formhost and the two control modules, registers the modules in a registry
+# of the demo's own (build/demo/registry; the user's registry is left alone), renders the demo
+# form through them to build/demo/demo.png and, when a display is available, shows it animated
+# in a window (Escape closes it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,7 +22,13 @@ if ((${#missing[@]})); then
 fi
 
 cmake -S . -B build/demo -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCH=OFF >/dev/null
-cmake --build build/demo --target formhost -j "$(nproc)"
+cmake --build build/demo --target formhost regctl Ombrebar Velubar -j "$(nproc)"
+
+# A host loads a module only from a file nobody else can change.
+modules=(build/demo/modules/libOmbrebar.so build/demo/modules/libVelubar.so)
+chmod go-w "${modules[@]}" build/demo/modules
+export CTL_REGISTRY="$PWD/build/demo/registry"
+for m in "${modules[@]}"; do build/demo/modules/regctl register "$m"; done
 
 build/demo/app/formhost demo --png build/demo/demo.png
 echo "demo rendered: build/demo/demo.png"

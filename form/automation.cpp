@@ -11,13 +11,9 @@
 
 #include "form/form_file.hpp"
 #include "host/codec/png_encode.hpp"
-#include "host/controls/check_box.hpp"
-#include "host/controls/label.hpp"
-#include "host/controls/shape.hpp"
 #include "host/error.hpp"
 #include "host/font.hpp"
 #include "host/picture.hpp"
-#include "host/render/renderer.hpp"
 
 namespace form {
 
@@ -703,7 +699,7 @@ int moveFn(lua_State* L) {
 
 host::Image renderInstance(Instance& inst) {
     GdiScope scope(inst.gdi());
-    return host::render(inst.control());
+    return inst.control().render();
 }
 
 int renderFn(lua_State* L) {
@@ -741,68 +737,40 @@ void setNumber(lua_State* L, const char* key, double v) {
     lua_setfield(L, -2, key);
 }
 
-void pushTreeEntry(lua_State* L, const host::Control& c) {
+void pushTreeEntry(lua_State* L, const host::TreeNode& n) {
     lua_createtable(L, 0, 12);
-    lua_pushstring(L, c.name().c_str());
+    lua_pushlstring(L, n.name.data(), n.name.size());
     lua_setfield(L, -2, "name");
-    const std::string_view kind = host::kindName(c.kind());
-    lua_pushlstring(L, kind.data(), kind.size());
+    lua_pushlstring(L, n.kind.data(), n.kind.size());
     lua_setfield(L, -2, "kind");
-    if (c.parent()) {
-        lua_pushstring(L, c.parent()->name().c_str());
+    if (!n.parent.empty()) {
+        lua_pushlstring(L, n.parent.data(), n.parent.size());
         lua_setfield(L, -2, "parent");
     }
-    setNumber(L, "left", c.Left());
-    setNumber(L, "top", c.Top());
-    setNumber(L, "width", c.Width());
-    setNumber(L, "height", c.Height());
-    lua_pushboolean(L, c.Visible());
+    setNumber(L, "left", n.left);
+    setNumber(L, "top", n.top);
+    setNumber(L, "width", n.width);
+    setNumber(L, "height", n.height);
+    lua_pushboolean(L, n.visible);
     lua_setfield(L, -2, "visible");
-    auto backColor = [&](uint32_t colour) {
-        lua_pushinteger(L, colour);
+    if (n.scaleWidth) setNumber(L, "scale_width", *n.scaleWidth);
+    if (n.scaleHeight) setNumber(L, "scale_height", *n.scaleHeight);
+    if (n.backColor) {
+        lua_pushinteger(L, *n.backColor);
         lua_setfield(L, -2, "back_color");
-    };
-    switch (c.kind()) {
-        case host::ControlKind::UserControl:
-        case host::ControlKind::PictureBox: {
-            const auto& box = static_cast<const host::Container&>(c);
-            setNumber(L, "scale_width", box.ScaleWidth());
-            setNumber(L, "scale_height", box.ScaleHeight());
-            backColor(box.BackColor());
-            break;
-        }
-        case host::ControlKind::Label: {
-            const auto& label = static_cast<const host::Label&>(c);
-            backColor(label.BackColor());
-            lua_pushlstring(L, label.Caption().data(), label.Caption().size());
-            lua_setfield(L, -2, "caption");
-            break;
-        }
-        case host::ControlKind::Shape:
-            backColor(static_cast<const host::Shape&>(c).BackColor());
-            break;
-        case host::ControlKind::CheckBox:
-            backColor(static_cast<const host::CheckBox&>(c).BackColor());
-            break;
-        case host::ControlKind::Image:
-            break;
     }
-}
-
-void collectTree(const host::Control& c, std::vector<const host::Control*>& out) {
-    out.push_back(&c);
-    if (c.kind() == host::ControlKind::UserControl || c.kind() == host::ControlKind::PictureBox)
-        for (const host::Control* child : static_cast<const host::Container&>(c).children())
-            collectTree(*child, out);
+    if (n.caption) {
+        lua_pushlstring(L, n.caption->data(), n.caption->size());
+        lua_setfield(L, -2, "caption");
+    }
 }
 
 int treeFn(lua_State* L) {
     InstanceRef inst = checkControl(L, 1, "tree");
-    std::vector<const host::Control*> all;
-    collectTree(inst->control(), all);
+    const std::vector<host::TreeNode> all = inst->control().tree();
     lua_createtable(L, static_cast<int>(all.size()), 0);
     for (size_t i = 0; i < all.size(); ++i) {
-        pushTreeEntry(L, *all[i]);
+        pushTreeEntry(L, all[i]);
         lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
     }
     return 1;
@@ -894,7 +862,7 @@ int mouseFn(lua_State* L) {
 }
 
 void clickAt(Automation& a, Instance& inst, int32_t x, int32_t y, int presses) {
-    host::UserControl& c = inst.control();
+    EmbeddedControl& c = inst.control();
     GdiScope scope(inst.gdi());
     for (int i = 0; i < presses; ++i) {
         host::MouseInput down{1, 0, x, y, advance(a, 10)};
@@ -903,7 +871,7 @@ void clickAt(Automation& a, Instance& inst, int32_t x, int32_t y, int presses) {
         c.mouseUp(up);
     }
     // The next call's press must not pair with this one into a double click.
-    a.clock += c.doubleClickMs + 1;
+    a.clock += c.doubleClickMs() + 1;
 }
 
 int clickFn(lua_State* L) {
@@ -924,7 +892,7 @@ int keyFn(lua_State* L) {
     int16_t code = checkInt16(L, 3, "key");
     int16_t shift = lua_isnoneornil(L, 4) ? int16_t{0} : checkInt16(L, 4, "key");
     GdiScope scope(inst->gdi());
-    host::UserControl& c = inst->control();
+    EmbeddedControl& c = inst->control();
     lua_createtable(L, 0, 2);
     if (kind == "press") {
         c.keyPress(code);
@@ -1045,7 +1013,7 @@ int loadBagFn(lua_State* L) {
         bag.add(key, std::move(v));
     }
     const host::ClassInfo* info = a.classes().find(progId);
-    if (!info) fail(host::err::InvalidCall, "Unknown class " + progId);
+    if (!info) unknownClass(a.classes(), progId);
     if (name.empty()) name = a.form().freeName(*info);
     if (!validControlName(name) || a.form().find(name))
         fail(host::err::InvalidCall, "load_bag: the name " + name + " is taken or invalid");
@@ -1058,7 +1026,7 @@ int loadBagFn(lua_State* L) {
 
 int gdiFn(lua_State* L) {
     InstanceRef inst = checkControl(L, 1, "gdi");
-    const GdiTally& t = inst->gdi();
+    const GdiTally t = inst->gdiUse();
     lua_createtable(L, 0, 3);
     lua_pushinteger(L, static_cast<lua_Integer>(t.fills));
     lua_setfield(L, -2, "fills");
@@ -1185,7 +1153,7 @@ int messageHandler(lua_State* L) {
 
 }  // namespace
 
-Automation::Automation(const host::ClassTable& classes, const Environment& settings)
+Automation::Automation(const ClassSource& classes, const Environment& settings)
     : classes_(&classes) {
     auto env = std::make_shared<Environment>(settings);
     env->sink = this;

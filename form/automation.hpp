@@ -10,7 +10,6 @@
 #include <unordered_map>
 
 #include "form/form.hpp"
-#include "host/class_table.hpp"
 
 struct lua_State;
 
@@ -19,7 +18,7 @@ namespace form {
 class Automation : public EventSink {
   public:
     // `settings` gives the scripts' form its user mode and screen metrics.
-    Automation(const host::ClassTable& classes, const Environment& settings);
+    Automation(const ClassSource& classes, const Environment& settings);
     ~Automation() override;
     Automation(const Automation&) = delete;
     Automation& operator=(const Automation&) = delete;
@@ -39,7 +38,7 @@ class Automation : public EventSink {
                std::span<host::Variant> args) override;
 
     // For the Lua bindings.
-    const host::ClassTable& classes() const { return *classes_; }
+    const ClassSource& classes() const { return *classes_; }
     void replaceForm(Form&& form) { form_ = std::move(form); }
     uint32_t clock = 0;     // the host's clock for mouse input, in ms
     int pendingError = -2;  // a registry reference to a handler's error value (LUA_NOREF)
@@ -47,7 +46,7 @@ class Automation : public EventSink {
   private:
     bool runLoaded(int status, std::span<const std::string> args, std::string& error);
 
-    const host::ClassTable* classes_;
+    const ClassSource* classes_;
     Form form_;
     lua_State* L_ = nullptr;
     std::FILE* log_ = nullptr;

@@ -170,11 +170,10 @@ constexpr double kTwipsPerPixel = 15;
 
 }  // namespace
 
-void buildDemo(Form& form, const host::ClassTable& classes) {
+void buildDemo(Form& form, const ClassSource& classes) {
     form.width = 632 * kTwipsPerPixel;
     form.height = 280 * kTwipsPerPixel;
     for (const DemoControl& d : demoControls()) {
-        if (!classes.find(d.progId)) continue;
         InstanceRef inst = form.create(classes, d.progId, std::string(d.name), d.x * kTwipsPerPixel,
                                        d.y * kTwipsPerPixel);
         inst->resize(d.w * kTwipsPerPixel, d.h * kTwipsPerPixel);

@@ -26,23 +26,20 @@ void keep(std::vector<T>& list, T item) {
 }
 }  // namespace
 
-Instance::Instance(const host::ClassTable& classes, std::string_view progId, std::string name,
+Instance::Instance(const ClassSource& classes, std::string_view progId, std::string name,
                    std::shared_ptr<Environment> env)
     : env_(std::move(env)), serial_(nextSerial()), progId_(progId), name_(std::move(name)) {
-    GdiScope scope(gdi_);
-    object_ = classes.create(progId, *this);
-    control_ = dynamic_cast<host::UserControl*>(object_.get());
-    if (!control_)
-        host::raise(host::err::TypeMismatch,
-                    "Class " + std::string(progId) + " is not a user control");
+    const host::ClassInfo* info = classes.find(progId);
+    if (!info) unknownClass(classes, progId);
     // The registered spelling, whatever the caller's case.
-    if (const host::ClassInfo* info = classes.find(progId)) progId_ = std::string(info->progId);
-    control_->initialize();
+    progId_ = std::string(info->progId);
+    GdiScope scope(gdi_);
+    control_ = classes.create(progId, *this);
 }
 
 Instance::~Instance() {
     // The control refers to this site; it goes first.
-    object_.reset();
+    control_.reset();
 }
 
 void Instance::resize(double widthTwips, double heightTwips) {
@@ -69,7 +66,7 @@ host::HRESULT Instance::invoke(host::DISPID id, host::InvokeKind kind,
                                std::span<host::Variant> args, host::Variant* result,
                                host::ErrorInfo* error) {
     GdiScope scope(gdi_);
-    return host::invoke(*object_, id, kind, args, result, error);
+    return host::invoke(control_->object(), id, kind, args, result, error);
 }
 
 std::vector<std::string> Instance::takeChanges() {
@@ -157,10 +154,10 @@ void Form::checkNewName(std::string_view name) const {
                     "A form holds at most " + std::to_string(kMaxControls) + " controls");
 }
 
-InstanceRef Form::create(const host::ClassTable& classes, std::string_view progId, std::string name,
+InstanceRef Form::create(const ClassSource& classes, std::string_view progId, std::string name,
                          double left, double top) {
     const host::ClassInfo* info = classes.find(progId);
-    if (!info) host::raise(host::err::InvalidCall, "Unknown class " + std::string(progId));
+    if (!info) unknownClass(classes, progId);
     if (name.empty()) name = freeName(*info);
     checkNewName(name);
     auto instance = std::make_shared<Instance>(classes, progId, std::move(name), env_);

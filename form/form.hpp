@@ -12,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/class_table.hpp"
+#include "form/class_source.hpp"
+#include "form/embedded_control.hpp"
 #include "host/dispatch.hpp"
 #include "host/font.hpp"
 #include "host/gdi_tally.hpp"
@@ -55,20 +56,24 @@ struct RecordedEvent {
 // One control on a form, and the site it sees.
 class Instance : public host::Site {
   public:
-    // Creates the object through the class table (error 5 for an unknown class, 13 when the
-    // class is not a user control) and runs UserControl_Initialize.
-    Instance(const host::ClassTable& classes, std::string_view progId, std::string name,
+    // Creates the control through the class source (error 5 for an unknown class; a linked
+    // class that is not a user control gives 13, a module that cannot create it 429) and runs
+    // UserControl_Initialize.
+    Instance(const ClassSource& classes, std::string_view progId, std::string name,
              std::shared_ptr<Environment> env);
     ~Instance() override;
 
-    const host::ClassInfo& classInfo() const { return object_->classInfo(); }
+    const host::ClassInfo& classInfo() const { return control_->object().classInfo(); }
     const std::string& progId() const { return progId_; }
     const std::string& name() const { return name_; }
-    host::Dispatchable& object() { return *object_; }
-    host::UserControl& control() { return *control_; }
-    const host::UserControl& control() const { return *control_; }
+    host::Dispatchable& object() { return control_->object(); }
+    EmbeddedControl& control() { return *control_; }
+    const EmbeddedControl& control() const { return *control_; }
     Environment& environment() const { return *env_; }
+    // The tally GDI scopes charge this instance's work in this process to.
     GdiTally& gdi() { return gdi_; }
+    // What the instance has used: its module's own tally, or what was charged here.
+    GdiTally gdiUse() const { return control_->ownGdiTally().value_or(gdi_); }
     // Unique in the process for its lifetime and never reused, unlike an address.
     uint64_t serial() const { return serial_; }
 
@@ -104,8 +109,7 @@ class Instance : public host::Site {
     std::string progId_;
     std::string name_;
     GdiTally gdi_;
-    std::unique_ptr<host::Dispatchable> object_;
-    host::UserControl* control_ = nullptr;
+    std::unique_ptr<EmbeddedControl> control_;
     std::vector<std::string> changes_;
     std::vector<RecordedEvent> events_;
 };
@@ -142,8 +146,8 @@ class Form {
 
     // A new instance (initialize, init-properties, sized to its design size) at (left, top).
     // An empty name takes freeName(); a taken or invalid name is refused with error 5.
-    InstanceRef create(const host::ClassTable& classes, std::string_view progId,
-                       std::string name = {}, double left = 0, double top = 0);
+    InstanceRef create(const ClassSource& classes, std::string_view progId, std::string name = {},
+                       double left = 0, double top = 0);
     // Adds an instance made elsewhere (its name is checked as in create).
     void adopt(InstanceRef instance);
     void clear() { instances_.clear(); }

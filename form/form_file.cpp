@@ -465,7 +465,7 @@ std::string_view typeTag(const host::Variant& v) {
 }
 
 FormDocument parseFormDocument(std::string_view text, const std::string& fileName,
-                               const host::ClassTable& classes) {
+                               const ClassSource& classes) {
     const json doc = parseJson(text, fileName);
     Place at{fileName, {}, {}};
     checkMembers(doc, at, "the form", {"format", "version", "width", "height", "font", "controls"});
@@ -505,7 +505,9 @@ FormDocument parseFormDocument(std::string_view text, const std::string& fileNam
             if (sameName(before.name, rec.name)) cat.fail("a second control with this name");
         rec.progId = stringMember(c, "class", cat, 255);
         const host::ClassInfo* info = classes.find(rec.progId);
-        if (!info) cat.fail("unknown class " + inQuotes(rec.progId));
+        if (!info)
+            cat.fail("unknown class " + inQuotes(rec.progId) + " (looked for " + classes.origin() +
+                     ")");
         rec.progId = std::string(info->progId);
         rec.left = numberValue(c["left"], "left", -kMaxTwips, kMaxTwips, cat);
         rec.top = numberValue(c["top"], "top", -kMaxTwips, kMaxTwips, cat);
@@ -557,7 +559,7 @@ std::string serializeFormDocument(const FormDocument& doc) {
     }
 }
 
-FormDocument readFormFile(const std::string& path, const host::ClassTable& classes) {
+FormDocument readFormFile(const std::string& path, const ClassSource& classes) {
     return parseFormDocument(host::readWholeFile(path, kMaxFormFileBytes), path, classes);
 }
 
@@ -597,7 +599,7 @@ FormDocument documentOf(Form& form) {
     return doc;
 }
 
-Form buildForm(const FormDocument& doc, const host::ClassTable& classes, const Environment& base,
+Form buildForm(const FormDocument& doc, const ClassSource& classes, const Environment& base,
                const std::string& fileName) {
     auto env = std::make_shared<Environment>(base);
     env->font = doc.font;
@@ -622,7 +624,7 @@ Form buildForm(const FormDocument& doc, const host::ClassTable& classes, const E
     return form;
 }
 
-Form loadForm(const std::string& path, const host::ClassTable& classes, const Environment& base) {
+Form loadForm(const std::string& path, const ClassSource& classes, const Environment& base) {
     return buildForm(readFormFile(path, classes), classes, base, path);
 }
 

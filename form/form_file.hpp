@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "form/form.hpp"
-#include "host/class_table.hpp"
 #include "host/property_bag.hpp"
 
 namespace form {
@@ -48,12 +47,12 @@ std::string_view typeTag(const host::Variant& v);
 
 // `fileName` only labels the messages.
 FormDocument parseFormDocument(std::string_view text, const std::string& fileName,
-                               const host::ClassTable& classes);
+                               const ClassSource& classes);
 // RuntimeError 5 for a value no form file can hold (an array, an object that is neither a
 // font nor a picture, a number that is not finite, text that is not UTF-8).
 std::string serializeFormDocument(const FormDocument& doc);
 
-FormDocument readFormFile(const std::string& path, const host::ClassTable& classes);
+FormDocument readFormFile(const std::string& path, const ClassSource& classes);
 void writeFormFile(const std::string& path, const FormDocument& doc);
 
 // The document of a form as it is now: runs UserControl_WriteProperties of every control.
@@ -62,10 +61,10 @@ FormDocument documentOf(Form& form);
 // and then sized. The form gets its own environment: user mode, screen and sink from `base`,
 // the font from the document. A control that fails to load fails the whole build, with the
 // file and the control named.
-Form buildForm(const FormDocument& doc, const host::ClassTable& classes, const Environment& base,
+Form buildForm(const FormDocument& doc, const ClassSource& classes, const Environment& base,
                const std::string& fileName);
 
-Form loadForm(const std::string& path, const host::ClassTable& classes, const Environment& base);
+Form loadForm(const std::string& path, const ClassSource& classes, const Environment& base);
 void saveForm(Form& form, const std::string& path);
 
 }  // namespace form

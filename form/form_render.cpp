@@ -4,7 +4,6 @@
 
 #include "host/color.hpp"
 #include "host/error.hpp"
-#include "host/render/renderer.hpp"
 
 namespace form {
 
@@ -61,18 +60,18 @@ host::PixelRect FormCanvas::update() {
         Layer layer;
         layer.instance = inst;
         layer.place = placeOf(*inst);
-        host::UserControl& control = inst->control();
+        EmbeddedControl& control = inst->control();
         const host::PixelRect changed = control.takeDirtyRegion();
         const bool sameSize = old != layers_.end() && old->pixels.width() == layer.place.width() &&
                               old->pixels.height() == layer.place.height();
         GdiScope scope(inst->gdi());
         if (!sameSize) {
-            layer.pixels = layer.place.empty() ? host::Image() : host::render(control);
+            layer.pixels = layer.place.empty() ? host::Image() : control.render();
             dirty = dirty.unite(layer.place);
         } else {
             layer.pixels = std::move(old->pixels);
             if (!changed.empty()) {
-                host::render(control, layer.pixels, changed);
+                control.render(layer.pixels, changed);
                 dirty = dirty.unite(changed.offset(layer.place.x0, layer.place.y0));
             }
         }

@@ -3,8 +3,11 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "form/form_render.hpp"
 #include "host/error.hpp"
@@ -126,12 +129,11 @@ class Cursors {
         for (auto& [k, c] : system_) SDL_FreeCursor(c);
         for (auto& [k, c] : custom_) SDL_FreeCursor(c);
     }
-    void show(const host::UserControl* control) {
+    // `wanted` is what the control under the mouse asks for; none over the form itself.
+    void show(const std::optional<Cursor>& wanted) {
         SDL_Cursor* c = nullptr;
-        if (control && control->MousePointer() == 99 && control->MouseIcon())
-            c = custom(*control->MouseIcon());
-        if (!c)
-            c = system(control ? systemCursor(control->MousePointer()) : SDL_SYSTEM_CURSOR_ARROW);
+        if (wanted && wanted->pointer == 99 && wanted->icon) c = custom(wanted->icon);
+        if (!c) c = system(wanted ? systemCursor(wanted->pointer) : SDL_SYSTEM_CURSOR_ARROW);
         if (c && c != current_) {
             SDL_SetCursor(c);
             current_ = c;
@@ -144,10 +146,12 @@ class Cursors {
         if (it != system_.end()) return it->second;
         return system_[id] = SDL_CreateSystemCursor(id);
     }
-    SDL_Cursor* custom(const host::Picture& pic) {
-        auto it = custom_.find(&pic);
-        if (it != custom_.end()) return it->second;
-        const host::Image& img = pic.image();
+    // A control in a module hands out a copy of its icon each time; icons are matched by their
+    // pixels, so one icon makes one cursor.
+    SDL_Cursor* custom(const host::PictureRef& pic) {
+        for (const auto& [known, cursor] : custom_)
+            if (known == pic || samePixels(known->image(), pic->image())) return cursor;
+        const host::Image& img = pic->image();
         if (img.empty()) return nullptr;
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, img.width(), img.height(), 32,
                                                         SDL_PIXELFORMAT_ARGB8888);
@@ -169,10 +173,18 @@ class Cursors {
         }
         SDL_Cursor* c = SDL_CreateColorCursor(s, img.width() / 2, img.height() / 2);
         SDL_FreeSurface(s);
-        return custom_[&pic] = c;
+        if (c) custom_.emplace_back(pic, c);
+        return c;
+    }
+    static bool samePixels(const host::Image& a, const host::Image& b) {
+        if (a.width() != b.width() || a.height() != b.height()) return false;
+        for (int32_t y = 0; y < a.height(); ++y)
+            if (std::memcmp(a.row(y), b.row(y), static_cast<size_t>(a.width()) * 4) != 0)
+                return false;
+        return true;
     }
     std::map<SDL_SystemCursor, SDL_Cursor*> system_;
-    std::map<const host::Picture*, SDL_Cursor*> custom_;
+    std::vector<std::pair<host::PictureRef, SDL_Cursor*>> custom_;
     SDL_Cursor* current_ = nullptr;
 };
 
@@ -287,7 +299,7 @@ bool showWindow(Form& form, const WindowOptions& options, std::string& error) {
                     focus = target;
                     host::MouseInput in =
                         local(*target, ev.button.x, ev.button.y, b, ev.button.timestamp);
-                    deliver(*target, [&](host::UserControl& c) { c.mouseDown(in); });
+                    deliver(*target, [&](EmbeddedControl& c) { c.mouseDown(in); });
                     break;
                 }
                 case SDL_MOUSEBUTTONUP: {
@@ -298,17 +310,19 @@ bool showWindow(Form& form, const WindowOptions& options, std::string& error) {
                     if (!target || !b) break;
                     host::MouseInput in =
                         local(*target, ev.button.x, ev.button.y, b, ev.button.timestamp);
-                    deliver(*target, [&](host::UserControl& c) { c.mouseUp(in); });
+                    deliver(*target, [&](EmbeddedControl& c) { c.mouseUp(in); });
                     break;
                 }
                 case SDL_MOUSEMOTION: {
                     Instance* target =
                         captured ? captured : canvas.controlAt(ev.motion.x, ev.motion.y);
-                    cursors.show(target ? &target->control() : nullptr);
+                    std::optional<Cursor> wanted;
+                    if (target) deliver(*target, [&](EmbeddedControl& c) { wanted = c.cursor(); });
+                    cursors.show(wanted);
                     if (!target) break;
                     host::MouseInput in = local(*target, ev.motion.x, ev.motion.y,
                                                 buttonsHeld(ev.motion.state), ev.motion.timestamp);
-                    deliver(*target, [&](host::UserControl& c) { c.mouseMove(in); });
+                    deliver(*target, [&](EmbeddedControl& c) { c.mouseMove(in); });
                     break;
                 }
                 case SDL_KEYDOWN: {
@@ -317,18 +331,18 @@ bool showWindow(Form& form, const WindowOptions& options, std::string& error) {
                         break;
                     }
                     int16_t code = keyCode(ev.key.keysym.sym), shift = shiftState();
-                    if (code) keyTo([&](host::UserControl& c) { c.keyDown(code, shift); });
+                    if (code) keyTo([&](EmbeddedControl& c) { c.keyDown(code, shift); });
                     // Keys that type a control character give no text event of their own.
                     int16_t ascii = ev.key.keysym.sym == SDLK_RETURN      ? 13
                                     : ev.key.keysym.sym == SDLK_BACKSPACE ? 8
                                     : ev.key.keysym.sym == SDLK_TAB       ? 9
                                                                           : 0;
-                    if (ascii) keyTo([&](host::UserControl& c) { c.keyPress(ascii); });
+                    if (ascii) keyTo([&](EmbeddedControl& c) { c.keyPress(ascii); });
                     break;
                 }
                 case SDL_KEYUP: {
                     int16_t code = keyCode(ev.key.keysym.sym), shift = shiftState();
-                    if (code) keyTo([&](host::UserControl& c) { c.keyUp(code, shift); });
+                    if (code) keyTo([&](EmbeddedControl& c) { c.keyUp(code, shift); });
                     break;
                 }
                 case SDL_TEXTINPUT:
@@ -336,7 +350,7 @@ bool showWindow(Form& form, const WindowOptions& options, std::string& error) {
                         // KeyAscii carries single-byte characters only.
                         if (static_cast<unsigned char>(*p) >= 128) continue;
                         int16_t ascii = static_cast<int16_t>(*p);
-                        keyTo([&](host::UserControl& c) { c.keyPress(ascii); });
+                        keyTo([&](EmbeddedControl& c) { c.keyPress(ascii); });
                     }
                     break;
                 default:

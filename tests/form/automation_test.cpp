@@ -2,9 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "form/automation.hpp"
-#include "form/classes.hpp"
 #include "form/form_file.hpp"
+#include "form/linked/classes.hpp"
 #include "form_fixture.hpp"
+#include "registered.hpp"
 
 namespace form {
 namespace {
@@ -40,28 +41,39 @@ void PrintTo(const Example& e, std::ostream* os) {
     *os << e.script;
 }
 
-class ExampleScript : public ::testing::TestWithParam<Example> {};
+// Each script runs against the classes linked in and against the registered modules: the same
+// checks must hold wherever the controls' code lives.
+enum class Source { Linked, Modules };
+
+const ClassSource& classesOf(Source s) {
+    return s == Source::Linked ? standardClasses() : testing::registeredClasses();
+}
+
+class ExampleScript : public ::testing::TestWithParam<std::tuple<Example, Source>> {};
 
 TEST_P(ExampleScript, RunsToTheEnd) {
+    const auto& [example, source] = GetParam();
     TempDir dir;
-    Automation lua(standardClasses(), Environment{});
-    const std::vector<std::string> args = {GetParam().wantsFile ? dir.file("form.json")
-                                                                : dir.path()};
+    Automation lua(classesOf(source), Environment{});
+    const std::vector<std::string> args = {example.wantsFile ? dir.file("form.json") : dir.path()};
     std::string error;
-    EXPECT_TRUE(lua.runFile(std::string(EXAMPLES_DIR) + "/" + GetParam().script, args, error))
+    EXPECT_TRUE(lua.runFile(std::string(EXAMPLES_DIR) + "/" + example.script, args, error))
         << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, ExampleScript,
-                         ::testing::Values(Example{"ombre_values.lua", false},
-                                           Example{"ombre_gradients.lua", false},
-                                           Example{"ombre_events.lua", false},
-                                           Example{"ombre_persistence.lua", true},
-                                           Example{"prg_styles.lua", false}),
-                         [](const auto& info) {
-                             std::string n = info.param.script;
-                             return n.substr(0, n.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Examples, ExampleScript,
+    ::testing::Combine(::testing::Values(Example{"ombre_values.lua", false},
+                                         Example{"ombre_gradients.lua", false},
+                                         Example{"ombre_events.lua", false},
+                                         Example{"ombre_persistence.lua", true},
+                                         Example{"prg_styles.lua", false}),
+                       ::testing::Values(Source::Linked, Source::Modules)),
+    [](const auto& info) {
+        std::string n = std::get<0>(info.param).script;
+        return n.substr(0, n.find('.')) +
+               (std::get<1>(info.param) == Source::Linked ? "_Linked" : "_Modules");
+    });
 
 // ---- errors ----------------------------------------------------------------------------------
 
@@ -280,8 +292,12 @@ TEST_F(AutomationTest, ScreenMetricsSetTheControlsPixels) {
 
 // ---- GDI use ----------------------------------------------------------------------------------
 
-TEST_F(AutomationTest, GdiUseIsChargedToTheInstanceThatDidTheWork) {
-    run(R"lua(
+class GdiUse : public ::testing::TestWithParam<Source> {};
+
+TEST_P(GdiUse, IsChargedToTheInstanceThatDidTheWork) {
+    Automation lua(classesOf(GetParam()), Environment{});
+    std::string error;
+    EXPECT_TRUE(lua.runString(R"lua(
         local a = create("OmbrebarLib.Ombre")
         local b = create("OmbrebarLib.Ombre")
         size(a, 3000, 450); size(b, 3000, 450)
@@ -297,8 +313,15 @@ TEST_F(AutomationTest, GdiUseIsChargedToTheInstanceThatDidTheWork) {
         assert(gdi(b).fills > b0)
         local g = gdi(b)
         assert(g.brushes_alive == 0 and g.max_brushes_alive == 1)
-    )lua");
+    )lua",
+                              "test", error))
+        << error;
 }
+
+INSTANTIATE_TEST_SUITE_P(Sources, GdiUse, ::testing::Values(Source::Linked, Source::Modules),
+                         [](const auto& info) {
+                             return info.param == Source::Linked ? "Linked" : "Modules";
+                         });
 
 // ---- forms -------------------------------------------------------------------------------------
 

@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "form/base64.hpp"
-#include "form/classes.hpp"
 #include "form/form_file.hpp"
+#include "form/linked/classes.hpp"
 #include "form_fixture.hpp"
 #include "host/error.hpp"
 #include "host/font.hpp"
@@ -24,7 +24,7 @@ using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
 
-const host::ClassTable& classes() {
+const ClassSource& classes() {
     return standardClasses();
 }
 

@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
-#include "form/classes.hpp"
+#include "form/form_file.hpp"
 #include "form/form_render.hpp"
-#include "host/render/renderer.hpp"
+#include "form/linked/classes.hpp"
+#include "registered.hpp"
 
 namespace form {
 namespace {
+
+void expectSameImage(const host::Image& got, const host::Image& want) {
+    ASSERT_EQ(got.width(), want.width());
+    ASSERT_EQ(got.height(), want.height());
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x)
+            ASSERT_EQ(got.pixel(x, y), want.pixel(x, y)) << x << "," << y;
+}
 
 class FormCanvasTest : public ::testing::Test {
   protected:
@@ -14,7 +23,7 @@ class FormCanvasTest : public ::testing::Test {
     void SetUp() override {
         form.width = 6000;
         form.height = 3000;
-        const host::ClassTable& classes = standardClasses();
+        const ClassSource& classes = standardClasses();
         a = form.create(classes, "OmbrebarLib.Ombre", "A", 150, 150);
         b = form.create(classes, "OmbrebarLib.Ombre", "B", 150, 900);
         c = form.create(classes, "OmbrebarLib.Ombre", "C", 3300, 300);
@@ -25,19 +34,14 @@ class FormCanvasTest : public ::testing::Test {
     }
     // The canvas kept up to date must show what drawing the form afresh shows.
     void expectSameAsFresh(const FormCanvas& canvas) {
-        const host::Image fresh = renderForm(form);
-        ASSERT_EQ(canvas.image().width(), fresh.width());
-        ASSERT_EQ(canvas.image().height(), fresh.height());
-        for (int y = 0; y < fresh.height(); ++y)
-            for (int x = 0; x < fresh.width(); ++x)
-                ASSERT_EQ(canvas.image().pixel(x, y), fresh.pixel(x, y)) << x << "," << y;
+        expectSameImage(canvas.image(), renderForm(form));
     }
 };
 
 TEST_F(FormCanvasTest, DrawsEachControlAtItsPlaceOnTheFormsBackground) {
     FormCanvas canvas(form);
     EXPECT_EQ(canvas.update(), (host::PixelRect{0, 0, 400, 200}));
-    const host::Image own = host::render(a->control());
+    const host::Image own = a->control().render();
     EXPECT_EQ(canvas.placeOf(*a), (host::PixelRect{10, 10, 210, 40}));
     for (auto [x, y] : {std::pair{0, 0}, {100, 15}, {199, 29}})
         EXPECT_EQ(canvas.image().pixel(10 + x, 10 + y), own.pixel(x, y)) << x << "," << y;
@@ -76,6 +80,24 @@ TEST_F(FormCanvasTest, RefusesAFormTooLargeToDraw) {
     form.width = 15.0 * (kMaxFormPixels + 1);
     FormCanvas canvas(form);
     EXPECT_THROW(canvas.update(), host::RuntimeError);
+}
+
+// The demo form through the registered modules draws what it draws with the classes linked in,
+// and a canvas kept up to date from the modules' changed regions stays right.
+TEST(FormThroughModules, DrawsAndUpdatesTheDemoAsTheLinkedClassesDo) {
+    const std::string demo = std::string(EXAMPLES_DIR) + "/demo.form";
+    Form linked = loadForm(demo, standardClasses(), Environment{});
+    Form modules = loadForm(demo, testing::registeredClasses(), Environment{});
+    ASSERT_EQ(modules.instances().size(), linked.instances().size());
+    FormCanvas canvas(modules);
+    canvas.update();
+    expectSameImage(canvas.image(), renderForm(linked));
+
+    for (Form* f : {&linked, &modules})
+        for (const InstanceRef& inst : f->instances())
+            host::letProperty(inst->object(), "Value", host::Variant(int32_t{77}));
+    EXPECT_FALSE(canvas.update().empty());
+    expectSameImage(canvas.image(), renderForm(linked));
 }
 
 }  // namespace

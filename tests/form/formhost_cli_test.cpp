@@ -10,6 +10,7 @@
 
 #include "form_fixture.hpp"
 #include "host/picture.hpp"
+#include "registered.hpp"
 
 extern char** environ;
 
@@ -26,16 +27,21 @@ struct Result {
     std::string out, err;
 };
 
-// Runs the program without a display, so nothing here can open a window.
-Result formhost(const TempDir& dir, std::vector<std::string> args) {
+// Runs the program without a display, so nothing here can open a window. It finds the controls
+// in the test's registry of this build's modules, or in `registry` when one is given.
+Result formhost(const TempDir& dir, std::vector<std::string> args,
+                const std::string& registry = {}) {
+    testing::moduleRegistry();
     args.insert(args.begin(), FORMHOST);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0 &&
+            (registry.empty() || std::strncmp(*e, "CTL_REGISTRY=", 13) != 0))
             env.emplace_back(*e);
+    if (!registry.empty()) env.push_back("CTL_REGISTRY=" + registry);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -132,6 +138,17 @@ TEST(FormhostCli, DemoRendersHeadlessAndMatchesTheExampleForm) {
     Result window = formhost(dir, {"demo"});
     EXPECT_EQ(window.status, 1);
     EXPECT_THAT(window.err, HasSubstr("formhost: cannot open a window"));
+}
+
+TEST(FormhostCli, AClassMissingFromTheRegistryIsReportedWithWhereItWasLookedFor) {
+    TempDir dir;
+    const std::string empty = dir.file("registry");
+    writeFile(empty, "# nothing registered\n");
+    Result r = formhost(dir, {"demo", "--png", dir.file("demo.png")}, empty);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err, HasSubstr("Unknown class OmbrebarLib.Ombre (looked for in the registry " +
+                                 empty + ")"));
+    EXPECT_EQ(readFile(dir.file("demo.png")), "");
 }
 
 TEST(FormhostCli, UsageErrorsExitWithTwo) {

@@ -3,7 +3,7 @@
 # MouseUp and Click. Starts its own Xvfb on a display number the server picks as free, and
 # stops it (and the program) however the test ends.
 set -euo pipefail
-formhost=$1
+formhost=$1 regctl=$2 module=$3
 work=$(mktemp -d)
 xvfb='' app=''
 # Asks a process to end, and makes it after five seconds.
@@ -32,6 +32,10 @@ wait_for() {
     done
     return 1
 }
+
+# formhost finds the control through a registry of the test's own.
+export CTL_REGISTRY="$work/registry"
+"$regctl" register "$module" >/dev/null
 
 # One bar at (20, 20) px, 200 x 30 px: its cover starts half-way, so x < 100 is gradient.
 cat >"$work/make.lua" <<'LUA'

@@ -1,4 +1,4 @@
-#include "form/classes.hpp"
+#include "form/linked/classes.hpp"
 
 #include <memory>
 
@@ -16,14 +16,15 @@ void registerClass(host::ClassTable& table) {
 }
 }  // namespace
 
-const host::ClassTable& standardClasses() {
+const ClassSource& standardClasses() {
     static const host::ClassTable table = [] {
         host::ClassTable t;
         registerClass<ombre::Ombre>(t);
         registerClass<prg::Prg>(t);
         return t;
     }();
-    return table;
+    static const LinkedClasses classes(table);
+    return classes;
 }
 
 }  // namespace form

@@ -1,0 +1,82 @@
+#include <memory>
+
+#include "form/class_source.hpp"
+#include "host/error.hpp"
+#include "modules/registry/registry_file.hpp"
+#include "modules/registry/remote_control.hpp"
+
+namespace form {
+
+namespace {
+
+// A control in a module: every call crosses the binary interface.
+class ModuleControl final : public EmbeddedControl {
+  public:
+    explicit ModuleControl(std::unique_ptr<ctl::client::RemoteControl> remote)
+        : remote_(std::move(remote)) {}
+
+    host::Dispatchable& object() override { return *remote_; }
+    void initNew() override { remote_->initNew(); }
+    void load(const host::PropertyBag& bag) override { remote_->load(bag); }
+    void save(host::PropertyBag& bag) override { remote_->save(bag); }
+    void setExtent(double w, double h) override { remote_->setExtent(w, h); }
+    double widthTwips() const override { return remote_->widthTwips(); }
+    double heightTwips() const override { return remote_->heightTwips(); }
+
+    host::PixelRect pixelRect() const override { return remote_->pixelRect(); }
+    host::PixelRect takeDirtyRegion() override { return remote_->takeDirtyRegion(); }
+    host::Image render() override { return remote_->render(); }
+    void render(host::Image& into, const host::PixelRect& region) override {
+        remote_->render(into, region);
+    }
+
+    void mouseDown(host::MouseInput& e) override { remote_->mouseDown(e); }
+    void mouseMove(host::MouseInput& e) override { remote_->mouseMove(e); }
+    void mouseUp(host::MouseInput& e) override { remote_->mouseUp(e); }
+    void keyDown(int16_t& code, int16_t& shift) override { remote_->keyDown(code, shift); }
+    void keyPress(int16_t& ascii) override { remote_->keyPress(ascii); }
+    void keyUp(int16_t& code, int16_t& shift) override { remote_->keyUp(code, shift); }
+
+    Cursor cursor() const override {
+        const int16_t pointer = remote_->mousePointer();
+        return {pointer, pointer == 99 ? remote_->mouseIcon() : nullptr};
+    }
+    uint32_t doubleClickMs() const override { return remote_->doubleClickMs(); }
+
+    std::optional<host::GdiTally> ownGdiTally() const override { return remote_->gdiTally(); }
+    std::vector<host::TreeNode> tree() const override { return remote_->tree(); }
+
+  private:
+    std::unique_ptr<ctl::client::RemoteControl> remote_;
+};
+
+constexpr int32_t kCannotCreate = 429;
+
+}  // namespace
+
+RegisteredClasses::RegisteredClasses(std::string registryFile)
+    : registryFile_(std::move(registryFile)) {}
+
+const host::ClassInfo* RegisteredClasses::find(std::string_view progId) const {
+    std::optional<ctl::registry::Entry> entry;
+    try {
+        entry = ctl::registry::RegistryFile::read(registryFile_).find(progId);
+    } catch (const std::runtime_error& e) {
+        throw host::RuntimeError(kCannotCreate, e.what());
+    }
+    if (!entry) return nullptr;
+    auto it = known_.find(entry->module);
+    if (it == known_.end()) {
+        std::shared_ptr<const host::ClassInfo> info = ctl::client::describeClass(entry->module);
+        it = known_.emplace(entry->module, std::move(info)).first;
+    }
+    return it->second.get();
+}
+
+std::unique_ptr<EmbeddedControl> RegisteredClasses::create(std::string_view progId,
+                                                           host::Site& site) const {
+    return std::make_unique<ModuleControl>(
+        ctl::client::createInstance(progId, site, registryFile_));
+}
+
+}  // namespace form
