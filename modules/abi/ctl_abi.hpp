@@ -303,11 +303,22 @@ struct PixelBuffer {
     int32_t strideBytes;
 };
 
+// A pixel rectangle [x0, x1) x [y0, y1); every field 0 when empty.
+struct CtlRect {
+    int32_t x0, y0, x1, y1;
+};
+
 struct IViewObject : IUnknown {
     // The control's size in pixels of the container's screen.
     virtual HRESULT GetSize(int32_t* widthPixels, int32_t* heightPixels) = 0;
     // Draws the whole control at the buffer's top-left, clipped to the buffer.
     virtual HRESULT Draw(PixelBuffer* target) = 0;
+    // What changed since the last take, in the control's pixels; the next take starts afresh.
+    virtual HRESULT TakeDirtyRect(CtlRect* region) = 0;
+    // Redraws `region` of a buffer laid out as the control (its top-left at the control's),
+    // leaving the rest of the buffer as it is. The region is clipped to the buffer and the
+    // control; an empty one draws nothing.
+    virtual HRESULT DrawRect(PixelBuffer* target, const CtlRect* region) = 0;
 };
 
 struct MouseInput {
@@ -326,6 +337,28 @@ struct IControlInput : IUnknown {
     virtual HRESULT KeyDown(int16_t* keyCode, int16_t* shift) = 0;
     virtual HRESULT KeyPress(int16_t* keyAscii) = 0;
     virtual HRESULT KeyUp(int16_t* keyCode, int16_t* shift) = 0;
+    // The pointer the control asks for over itself: a MousePointer value and its icon (a new
+    // reference, nullptr when it has none). `icon` may be nullptr when only the value is wanted.
+    virtual HRESULT GetCursor(int16_t* pointer, IPicture** icon) = 0;
+    // How close in time two presses must be to make a double click.
+    virtual HRESULT GetDoubleClickTime(uint32_t* ms) = 0;
+    // The run-time error of the last input call when it failed with DISP_E_EXCEPTION (the
+    // strings become the caller's); S_FALSE, with everything zero, when it did not.
+    virtual HRESULT GetInputError(CtlExcepInfo* excep) = 0;
+};
+
+// GDI use charged to one instance inside its module.
+struct CtlGdiTally {
+    uint64_t fills;
+    int64_t brushesAlive;
+    int64_t maxBrushesAlive;
+};
+
+// What a container may read of an instance for automation and diagnostics.
+struct IControlDiagnostics : IUnknown {
+    virtual HRESULT GetGdiTally(CtlGdiTally* tally) = 0;
+    // The constituent tree, encoded by ctl::server::encodeTree (modules/server/tree_codec.hpp).
+    virtual HRESULT GetTree(CtlStr* encoded) = 0;
 };
 
 // Interface identifiers. The first four keep the established values.
@@ -349,6 +382,8 @@ inline constexpr Guid IID_IPersistPropertyBag{
 inline constexpr Guid IID_IOleObject{0x7c1d000a, 0x5a2e, 0x4b61, {0x9f, 1, 0, 0, 0, 0, 0, 10}};
 inline constexpr Guid IID_IViewObject{0x7c1d000b, 0x5a2e, 0x4b61, {0x9f, 1, 0, 0, 0, 0, 0, 11}};
 inline constexpr Guid IID_IControlInput{0x7c1d000c, 0x5a2e, 0x4b61, {0x9f, 1, 0, 0, 0, 0, 0, 12}};
+inline constexpr Guid IID_IControlDiagnostics{
+    0x7c1d000d, 0x5a2e, 0x4b61, {0x9f, 1, 0, 0, 0, 0, 0, 13}};
 
 // The four exports of every module (extern "C", default visibility).
 using DllGetClassObjectFn = HRESULT (*)(const Guid& clsid, const Guid& iid, void** out);

@@ -7,6 +7,7 @@
 #include "host/error.hpp"
 #include "modules/registry/elf_file.hpp"
 #include "modules/server/bridge.hpp"
+#include "modules/server/tree_codec.hpp"
 
 namespace ctl::client {
 
@@ -355,7 +356,25 @@ class BagAdapter final : public IPropertyBag, server::RefCounted {
     host::PropertyBag* write_ = nullptr;
 };
 
-// Class descriptions by module file and class, shared by every instance of the class.
+// Class descriptions by type library, shared by every instance of the class and by what
+// describeClass reads from the module file.
+std::shared_ptr<const RemoteClass> sharedClass(std::string_view bytes) {
+    // The section in the file may be padded after the end record; the instance's bytes are not.
+    if (const size_t end = bytes.find("\nend\n"); end != std::string_view::npos)
+        bytes = bytes.substr(0, end + 5);
+    static std::map<std::string, std::weak_ptr<const RemoteClass>, std::less<>> cache;
+    if (auto it = cache.find(bytes); it != cache.end())
+        if (auto c = it->second.lock()) return c;
+    std::shared_ptr<const RemoteClass> c;
+    try {
+        c = buildClass(typelib::parse(bytes));
+    } catch (const std::runtime_error& e) {
+        cannotCreate(e.what());
+    }
+    cache[std::string(bytes)] = c;
+    return c;
+}
+
 std::shared_ptr<const RemoteClass> classOf(IDispatch* d) {
     ComPtr<ITypeInfo> ti;
     if (!succeeded(d->GetTypeInfo(0, 0, ti.put())) || !ti)
@@ -364,17 +383,7 @@ std::shared_ptr<const RemoteClass> classOf(IDispatch* d) {
     uint32_t size = 0;
     if (!succeeded(ti->GetBytes(&data, &size)) || !data)
         cannotCreate("the control's type information is empty");
-    static std::map<std::string, std::weak_ptr<const RemoteClass>, std::less<>> cache;
-    std::string key(reinterpret_cast<const char*>(data), size);
-    if (auto it = cache.find(key); it != cache.end())
-        if (auto c = it->second.lock()) return c;
-    try {
-        auto c = buildClass(typelib::parse(key));
-        cache[std::move(key)] = c;
-        return c;
-    } catch (const std::runtime_error& e) {
-        cannotCreate(e.what());
-    }
+    return sharedClass({reinterpret_cast<const char*>(data), size});
 }
 
 }  // namespace
@@ -534,12 +543,45 @@ host::Image RemoteControl::render() const {
     return img;
 }
 
+host::PixelRect RemoteControl::pixelRect() const {
+    auto v = queryInterface<IViewObject>(instance_.get(), IID_IViewObject);
+    int32_t w = 0, h = 0;
+    check(v ? v->GetSize(&w, &h) : E_NOINTERFACE, "GetSize");
+    return {0, 0, w, h};
+}
+
+host::PixelRect RemoteControl::takeDirtyRegion() {
+    auto v = queryInterface<IViewObject>(instance_.get(), IID_IViewObject);
+    CtlRect r{};
+    check(v ? v->TakeDirtyRect(&r) : E_NOINTERFACE, "TakeDirtyRect");
+    const host::PixelRect region{r.x0, r.y0, r.x1, r.y1};
+    return region.empty() ? host::PixelRect{} : region;
+}
+
+void RemoteControl::render(host::Image& into, const host::PixelRect& region) const {
+    auto v = queryInterface<IViewObject>(instance_.get(), IID_IViewObject);
+    PixelBuffer buf{into.data(), into.width(), into.height(), into.strideBytes()};
+    const CtlRect r{region.x0, region.y0, region.x1, region.y1};
+    check(v ? v->DrawRect(&buf, &r) : E_NOINTERFACE, "DrawRect");
+}
+
 namespace {
+ComPtr<IControlInput> inputOf(IUnknown* unk) {
+    auto in = queryInterface<IControlInput>(unk, IID_IControlInput);
+    if (!in) throw host::RuntimeError(host::err::InvalidCall, "the control takes no input");
+    return in;
+}
+// A run-time error of the control's handler comes back as the control raised it.
 template <class F>
 void withInput(IUnknown* unk, F&& f) {
-    auto in = queryInterface<IControlInput>(unk, IID_IControlInput);
-    if (!in || !succeeded(f(in.get())))
-        throw host::RuntimeError(host::err::InvalidCall, "the control refused the input");
+    auto in = inputOf(unk);
+    if (succeeded(f(in.get()))) return;
+    CtlExcepInfo excep{};
+    if (in->GetInputError(&excep) == S_OK) {
+        host::ErrorInfo e = server::fromExcep(excep);
+        throw host::RuntimeError(e.number, std::move(e.description), std::move(e.source));
+    }
+    throw host::RuntimeError(host::err::InvalidCall, "the control refused the input");
 }
 MouseInput toAbi(const host::MouseInput& e) {
     return {e.button, e.shift, e.x, e.y, e.timeMs};
@@ -566,6 +608,46 @@ void RemoteControl::keyPress(int16_t& ascii) {
 }
 void RemoteControl::keyUp(int16_t& code, int16_t& shift) {
     withInput(instance_.get(), [&](IControlInput* in) { return in->KeyUp(&code, &shift); });
+}
+
+int16_t RemoteControl::mousePointer() const {
+    int16_t pointer = 0;
+    check(inputOf(instance_.get())->GetCursor(&pointer, nullptr), "GetCursor");
+    return pointer;
+}
+
+host::PictureRef RemoteControl::mouseIcon() const {
+    int16_t pointer = 0;
+    ComPtr<IPicture> icon;
+    check(inputOf(instance_.get())->GetCursor(&pointer, icon.put()), "GetCursor");
+    return icon ? server::copyPicture(icon.get()) : nullptr;
+}
+
+uint32_t RemoteControl::doubleClickMs() const {
+    uint32_t ms = 0;
+    check(inputOf(instance_.get())->GetDoubleClickTime(&ms), "GetDoubleClickTime");
+    return ms;
+}
+
+host::GdiTally RemoteControl::gdiTally() const {
+    auto d = queryInterface<IControlDiagnostics>(instance_.get(), IID_IControlDiagnostics);
+    CtlGdiTally t{};
+    check(d ? d->GetGdiTally(&t) : E_NOINTERFACE, "GetGdiTally");
+    return {t.fills, t.brushesAlive, t.maxBrushesAlive};
+}
+
+std::vector<host::TreeNode> RemoteControl::tree() const {
+    auto d = queryInterface<IControlDiagnostics>(instance_.get(), IID_IControlDiagnostics);
+    CtlStr encoded = nullptr;
+    check(d ? d->GetTree(&encoded) : E_NOINTERFACE, "GetTree");
+    const std::string text = server::fromStr(encoded);
+    ctlStrFree(encoded);
+    try {
+        return server::decodeTree(text);
+    } catch (const std::runtime_error& e) {
+        throw host::RuntimeError(host::err::InvalidCall,
+                                 std::string(e.what()) + " from module " + module_->path);
+    }
 }
 
 std::unique_ptr<RemoteControl> createInstance(std::shared_ptr<const registry::Module> module,
@@ -603,6 +685,23 @@ std::unique_ptr<RemoteControl> createInstance(std::string_view progId, host::Sit
 
 std::unique_ptr<RemoteControl> createInstance(std::string_view progId, host::Site& site) {
     return createInstance(progId, site, registry::registryPath());
+}
+
+std::shared_ptr<const host::ClassInfo> describeClass(const std::string& modulePath) {
+    std::optional<std::vector<uint8_t>> bytes;
+    try {
+        bytes = elf::readSectionOfFile(modulePath, kTypeLibSection);
+    } catch (const std::runtime_error& e) {
+        cannotCreate(e.what());
+    }
+    if (!bytes) cannotCreate(modulePath + " carries no type library");
+    std::shared_ptr<const RemoteClass> c;
+    try {
+        c = sharedClass({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
+    } catch (const host::RuntimeError& e) {
+        cannotCreate(modulePath + ": " + e.description());
+    }
+    return {c, &c->info};
 }
 
 typelib::TypeLib readTypeLib(const std::string& modulePath) {

@@ -2,23 +2,35 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "host/error.hpp"
+#include "host/gdi_tally.hpp"
 #include "host/property_bag.hpp"
 #include "host/render/renderer.hpp"
+#include "host/render/tree_snapshot.hpp"
 #include "modules/server/bridge.hpp"
+#include "modules/server/tree_codec.hpp"
 
 namespace ctl::server {
 
 namespace {
 
 // Runs `f`, turning whatever it throws into a status: nothing thrown may cross the boundary.
+// A run-time error is kept in `error` when the caller asks for it.
 template <class F>
-HRESULT guarded(F&& f) noexcept {
+HRESULT guarded(F&& f, host::ErrorInfo* error = nullptr) noexcept {
     try {
         return f();
-    } catch (const host::RuntimeError&) {
+    } catch (const host::RuntimeError& e) {
+        if (error) {
+            try {
+                *error = {e.number(), e.description(), e.source()};
+            } catch (...) {
+                *error = {e.number(), {}, {}};
+            }
+        }
         return DISP_E_EXCEPTION;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
@@ -211,13 +223,13 @@ class ControlObject final : public IDispatch,
                             public IOleObject,
                             public IViewObject,
                             public IControlInput,
+                            public IControlDiagnostics,
                             RefCounted {
   public:
     explicit ControlObject(const ModuleDesc& desc)
-        : desc_(desc),
-          site_(this, &ControlObject::raise),
-          control_(desc.create(site_)),
-          point_(*this, desc.eventIid) {
+        : desc_(desc), site_(this, &ControlObject::raise), point_(*this, desc.eventIid) {
+        host::GdiScope scope(&tally_);
+        control_ = desc.create(site_);
         control_->initialize();
     }
 
@@ -237,6 +249,8 @@ class ControlObject final : public IDispatch,
             p = static_cast<IViewObject*>(this);
         else if (iid == IID_IControlInput)
             p = static_cast<IControlInput*>(this);
+        else if (iid == IID_IControlDiagnostics)
+            p = static_cast<IControlDiagnostics*>(this);
         *out = p;
         if (!p) return E_NOINTERFACE;
         AddRef();
@@ -275,6 +289,237 @@ class ControlObject final : public IDispatch,
     }
     HRESULT Invoke(DISPID id, const Guid&, uint32_t, uint16_t flags, DispParams* params,
                    CtlVariant* result, CtlExcepInfo* excep, uint32_t*) override {
+        return guarded([&] {
+            host::GdiScope scope(&tally_);
+            return invoke(id, flags, params, result, excep);
+        });
+    }
+
+    // ---- IConnectionPointContainer ----
+    HRESULT FindConnectionPoint(const Guid& iid, IConnectionPoint** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (!(iid == desc_.eventIid)) return CONNECT_E_NOCONNECTION;
+        point_.AddRef();
+        *out = &point_;
+        return S_OK;
+    }
+
+    // ---- IPersistPropertyBag ----
+    HRESULT GetClassID(Guid* clsid) override {
+        if (!clsid) return E_POINTER;
+        *clsid = desc_.clsid;
+        return S_OK;
+    }
+    HRESULT InitNew() override {
+        return charged([&] {
+            control_->initNew();
+            return S_OK;
+        });
+    }
+    HRESULT Load(IPropertyBag* bag) override {
+        if (!bag) return E_POINTER;
+        return charged([&] {
+            host::PropertyBag local;
+            uint32_t count = 0;
+            if (!succeeded(bag->Count(&count))) return E_FAIL;
+            for (uint32_t i = 0; i < count; ++i) {
+                CtlStr name = nullptr;
+                if (!succeeded(bag->GetName(i, &name))) return E_FAIL;
+                std::string key = fromStr(name);
+                ctlStrFree(name);
+                CtlVariant v;
+                ctlVariantInit(&v);
+                if (!succeeded(bag->Read(key.c_str(), &v))) return E_FAIL;
+                try {
+                    local.add(key, fromCtl(v, Foreign::Copy));
+                } catch (...) {
+                    ctlVariantClear(&v);
+                    throw;
+                }
+                ctlVariantClear(&v);
+            }
+            control_->load(local);
+            return S_OK;
+        });
+    }
+    HRESULT Save(IPropertyBag* bag) override {
+        if (!bag) return E_POINTER;
+        return charged([&] {
+            host::PropertyBag local;
+            control_->save(local);
+            for (const auto& e : local.entries()) {
+                CtlVariant v;
+                toCtl(e.value, &v);
+                const HRESULT hr = bag->Write(e.key.c_str(), &v);
+                ctlVariantClear(&v);
+                if (!succeeded(hr)) return hr;
+            }
+            return S_OK;
+        });
+    }
+
+    // ---- IOleObject ----
+    HRESULT SetClientSite(IClientSite* site) override {
+        return guarded([&] {
+            site_.setClientSite(site);
+            return S_OK;
+        });
+    }
+    HRESULT GetClientSite(IClientSite** site) override {
+        if (!site) return E_POINTER;
+        *site = site_.clientSite();
+        if (*site) (*site)->AddRef();
+        return S_OK;
+    }
+    HRESULT SetExtent(double w, double h) override {
+        return charged([&] {
+            control_->setExtent(w, h);
+            return S_OK;
+        });
+    }
+    HRESULT GetExtent(double* w, double* h) override {
+        if (!w || !h) return E_POINTER;
+        *w = control_->widthTwips();
+        *h = control_->heightTwips();
+        return S_OK;
+    }
+    HRESULT GetMiscStatus(uint32_t* status) override {
+        if (!status) return E_POINTER;
+        *status = OLEMISC_STATUS;
+        return S_OK;
+    }
+
+    // ---- IViewObject ----
+    HRESULT GetSize(int32_t* w, int32_t* h) override {
+        if (!w || !h) return E_POINTER;
+        const host::PixelRect r = control_->pixelRect();
+        *w = r.width();
+        *h = r.height();
+        return S_OK;
+    }
+    HRESULT Draw(PixelBuffer* t) override {
+        if (const HRESULT hr = checkBuffer(t); hr != S_OK) return hr;
+        return charged([&] {
+            const host::Image img = host::render(*control_);
+            const int32_t w = std::min(t->width, img.width());
+            const int32_t h = std::min(t->height, img.height());
+            for (int32_t y = 0; y < h; ++y) {
+                auto* dst = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(t->pixels) +
+                                                        static_cast<size_t>(y) * t->strideBytes);
+                std::memcpy(dst, img.row(y), static_cast<size_t>(w) * 4);
+            }
+            return S_OK;
+        });
+    }
+    HRESULT TakeDirtyRect(CtlRect* region) override {
+        if (!region) return E_POINTER;
+        *region = {};
+        return charged([&] {
+            const host::PixelRect r = control_->takeDirtyRegion();
+            if (!r.empty()) *region = {r.x0, r.y0, r.x1, r.y1};
+            return S_OK;
+        });
+    }
+    HRESULT DrawRect(PixelBuffer* t, const CtlRect* region) override {
+        if (!region) return E_POINTER;
+        if (const HRESULT hr = checkBuffer(t); hr != S_OK) return hr;
+        return charged([&] {
+            const host::PixelRect size = control_->pixelRect();
+            const host::PixelRect r =
+                host::PixelRect{region->x0, region->y0, region->x1, region->y1}
+                    .intersect({0, 0, t->width, t->height})
+                    .intersect({0, 0, size.width(), size.height()});
+            if (r.empty()) return S_OK;
+            // The run-time draws only into its own images: the region goes through one kept
+            // from call to call, with the caller's pixels under it, and only its rows come back.
+            if (view_.width() != size.width() || view_.height() != size.height())
+                view_ = host::Image(size.width(), size.height());
+            const size_t bytes = static_cast<size_t>(r.width()) * 4;
+            auto rowOf = [&](int32_t y) {
+                return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(t->pixels) +
+                                                   static_cast<size_t>(y) * t->strideBytes) +
+                       r.x0;
+            };
+            for (int32_t y = r.y0; y < r.y1; ++y) std::memcpy(view_.row(y) + r.x0, rowOf(y), bytes);
+            host::render(*control_, view_, r);
+            for (int32_t y = r.y0; y < r.y1; ++y) std::memcpy(rowOf(y), view_.row(y) + r.x0, bytes);
+            return S_OK;
+        });
+    }
+
+    // ---- IControlInput ----
+    HRESULT MouseDown(MouseInput* e) override { return mouse(e, &host::UserControl::mouseDown); }
+    HRESULT MouseMove(MouseInput* e) override { return mouse(e, &host::UserControl::mouseMove); }
+    HRESULT MouseUp(MouseInput* e) override { return mouse(e, &host::UserControl::mouseUp); }
+    HRESULT KeyDown(int16_t* code, int16_t* shift) override {
+        if (!code || !shift) return E_POINTER;
+        return input([&] {
+            control_->keyDown(*code, *shift);
+            return S_OK;
+        });
+    }
+    HRESULT KeyPress(int16_t* ascii) override {
+        if (!ascii) return E_POINTER;
+        return input([&] {
+            control_->keyPress(*ascii);
+            return S_OK;
+        });
+    }
+    HRESULT KeyUp(int16_t* code, int16_t* shift) override {
+        if (!code || !shift) return E_POINTER;
+        return input([&] {
+            control_->keyUp(*code, *shift);
+            return S_OK;
+        });
+    }
+    HRESULT GetCursor(int16_t* pointer, IPicture** icon) override {
+        if (!pointer) return E_POINTER;
+        *pointer = control_->MousePointer();
+        if (!icon) return S_OK;
+        *icon = nullptr;
+        return guarded([&] {
+            *icon = pictureInterface(control_->MouseIcon());
+            return S_OK;
+        });
+    }
+    HRESULT GetDoubleClickTime(uint32_t* ms) override {
+        if (!ms) return E_POINTER;
+        *ms = control_->doubleClickMs;
+        return S_OK;
+    }
+    HRESULT GetInputError(CtlExcepInfo* excep) override {
+        if (!excep) return E_POINTER;
+        *excep = {};
+        if (!inputError_) return S_FALSE;
+        toExcep(*inputError_, excep);
+        return S_OK;
+    }
+
+    // ---- IControlDiagnostics ----
+    HRESULT GetGdiTally(CtlGdiTally* t) override {
+        if (!t) return E_POINTER;
+        *t = {tally_.fills, tally_.brushesAlive, tally_.maxBrushesAlive};
+        return S_OK;
+    }
+    HRESULT GetTree(CtlStr* encoded) override {
+        if (!encoded) return E_POINTER;
+        *encoded = nullptr;
+        return guarded([&] {
+            *encoded = makeStr(encodeTree(host::snapshotTree(*control_)));
+            return S_OK;
+        });
+    }
+
+  private:
+    ~ControlObject() override {
+        // What the control releases is its own, whichever instance's call let it go.
+        host::GdiScope scope(&tally_);
+        control_.reset();
+    }
+
+    HRESULT invoke(DISPID id, uint16_t flags, DispParams* params, CtlVariant* result,
+                   CtlExcepInfo* excep) {
         host::ErrorInfo error;
         std::vector<host::Variant> args;
         const uint32_t n = params ? params->count : 0;
@@ -319,161 +564,44 @@ class ControlObject final : public IDispatch,
         });
     }
 
-    // ---- IConnectionPointContainer ----
-    HRESULT FindConnectionPoint(const Guid& iid, IConnectionPoint** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (!(iid == desc_.eventIid)) return CONNECT_E_NOCONNECTION;
-        point_.AddRef();
-        *out = &point_;
-        return S_OK;
-    }
-
-    // ---- IPersistPropertyBag ----
-    HRESULT GetClassID(Guid* clsid) override {
-        if (!clsid) return E_POINTER;
-        *clsid = desc_.clsid;
-        return S_OK;
-    }
-    HRESULT InitNew() override {
-        return guarded([&] {
-            control_->initNew();
-            return S_OK;
-        });
-    }
-    HRESULT Load(IPropertyBag* bag) override {
-        if (!bag) return E_POINTER;
-        return guarded([&] {
-            host::PropertyBag local;
-            uint32_t count = 0;
-            if (!succeeded(bag->Count(&count))) return E_FAIL;
-            for (uint32_t i = 0; i < count; ++i) {
-                CtlStr name = nullptr;
-                if (!succeeded(bag->GetName(i, &name))) return E_FAIL;
-                std::string key = fromStr(name);
-                ctlStrFree(name);
-                CtlVariant v;
-                ctlVariantInit(&v);
-                if (!succeeded(bag->Read(key.c_str(), &v))) return E_FAIL;
-                try {
-                    local.add(key, fromCtl(v, Foreign::Copy));
-                } catch (...) {
-                    ctlVariantClear(&v);
-                    throw;
-                }
-                ctlVariantClear(&v);
-            }
-            control_->load(local);
-            return S_OK;
-        });
-    }
-    HRESULT Save(IPropertyBag* bag) override {
-        if (!bag) return E_POINTER;
-        return guarded([&] {
-            host::PropertyBag local;
-            control_->save(local);
-            for (const auto& e : local.entries()) {
-                CtlVariant v;
-                toCtl(e.value, &v);
-                const HRESULT hr = bag->Write(e.key.c_str(), &v);
-                ctlVariantClear(&v);
-                if (!succeeded(hr)) return hr;
-            }
-            return S_OK;
-        });
-    }
-
-    // ---- IOleObject ----
-    HRESULT SetClientSite(IClientSite* site) override {
-        return guarded([&] {
-            site_.setClientSite(site);
-            return S_OK;
-        });
-    }
-    HRESULT GetClientSite(IClientSite** site) override {
-        if (!site) return E_POINTER;
-        *site = site_.clientSite();
-        if (*site) (*site)->AddRef();
-        return S_OK;
-    }
-    HRESULT SetExtent(double w, double h) override {
-        return guarded([&] {
-            control_->setExtent(w, h);
-            return S_OK;
-        });
-    }
-    HRESULT GetExtent(double* w, double* h) override {
-        if (!w || !h) return E_POINTER;
-        *w = control_->widthTwips();
-        *h = control_->heightTwips();
-        return S_OK;
-    }
-    HRESULT GetMiscStatus(uint32_t* status) override {
-        if (!status) return E_POINTER;
-        *status = OLEMISC_STATUS;
-        return S_OK;
-    }
-
-    // ---- IViewObject ----
-    HRESULT GetSize(int32_t* w, int32_t* h) override {
-        if (!w || !h) return E_POINTER;
-        const host::PixelRect r = control_->pixelRect();
-        *w = r.width();
-        *h = r.height();
-        return S_OK;
-    }
-    HRESULT Draw(PixelBuffer* t) override {
-        if (!t || (!t->pixels && t->width > 0 && t->height > 0)) return E_POINTER;
-        if (t->width < 0 || t->height < 0 || t->strideBytes < t->width * 4) return E_INVALIDARG;
-        return guarded([&] {
-            const host::Image img = host::render(*control_);
-            const int32_t w = std::min(t->width, img.width());
-            const int32_t h = std::min(t->height, img.height());
-            for (int32_t y = 0; y < h; ++y) {
-                auto* dst = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(t->pixels) +
-                                                        static_cast<size_t>(y) * t->strideBytes);
-                std::memcpy(dst, img.row(y), static_cast<size_t>(w) * 4);
-            }
-            return S_OK;
-        });
-    }
-
-    // ---- IControlInput ----
-    HRESULT MouseDown(MouseInput* e) override { return mouse(e, &host::UserControl::mouseDown); }
-    HRESULT MouseMove(MouseInput* e) override { return mouse(e, &host::UserControl::mouseMove); }
-    HRESULT MouseUp(MouseInput* e) override { return mouse(e, &host::UserControl::mouseUp); }
-    HRESULT KeyDown(int16_t* code, int16_t* shift) override {
-        if (!code || !shift) return E_POINTER;
-        return guarded([&] {
-            control_->keyDown(*code, *shift);
-            return S_OK;
-        });
-    }
-    HRESULT KeyPress(int16_t* ascii) override {
-        if (!ascii) return E_POINTER;
-        return guarded([&] {
-            control_->keyPress(*ascii);
-            return S_OK;
-        });
-    }
-    HRESULT KeyUp(int16_t* code, int16_t* shift) override {
-        if (!code || !shift) return E_POINTER;
-        return guarded([&] {
-            control_->keyUp(*code, *shift);
-            return S_OK;
-        });
-    }
-
-  private:
-    ~ControlObject() override = default;
-
     HRESULT mouse(MouseInput* e, void (host::UserControl::*fn)(host::MouseInput&)) {
         if (!e) return E_POINTER;
-        return guarded([&] {
+        return input([&] {
             host::MouseInput m{e->button, e->shift, e->x, e->y, e->timeMs};
             ((*control_).*fn)(m);
             return S_OK;
         });
+    }
+    // Every call into the control is charged to this instance's GDI tally.
+    template <class F>
+    HRESULT charged(F&& f, host::ErrorInfo* error = nullptr) {
+        return guarded(
+            [&] {
+                host::GdiScope scope(&tally_);
+                return f();
+            },
+            error);
+    }
+    // Input calls have no room for error information: the error waits for GetInputError.
+    template <class F>
+    HRESULT input(F&& f) {
+        inputError_.reset();
+        host::ErrorInfo error;
+        const HRESULT hr = charged(f, &error);
+        if (hr != DISP_E_EXCEPTION) return hr;
+        try {
+            if (error.source.empty()) error.source = std::string(desc_.libName);
+            inputError_ = std::move(error);
+        } catch (...) {
+            inputError_.reset();  // the status alone still says the input was refused
+        }
+        return hr;
+    }
+    static HRESULT checkBuffer(const PixelBuffer* t) {
+        if (!t || (!t->pixels && t->width > 0 && t->height > 0)) return E_POINTER;
+        if (t->width < 0 || t->height < 0 || t->strideBytes < int64_t{t->width} * 4)
+            return E_INVALIDARG;
+        return S_OK;
     }
     static void raise(void* self, const host::EventInfo& event, std::span<host::Variant> args) {
         static_cast<ControlObject*>(self)->point_.fire(event, args);
@@ -481,8 +609,11 @@ class ControlObject final : public IDispatch,
 
     const ModuleDesc& desc_;
     SiteAdapter site_;
+    host::GdiTally tally_;
     std::unique_ptr<host::UserControl> control_;
     EventPoint point_;
+    host::Image view_;  // what DrawRect draws through
+    std::optional<host::ErrorInfo> inputError_;
     friend class EventPoint;
 };
 
