@@ -45,6 +45,10 @@ void PrintTo(const Example& e, std::ostream* os) {
 // checks must hold wherever the controls' code lives.
 enum class Source { Linked, Modules };
 
+void PrintTo(Source s, std::ostream* os) {
+    *os << (s == Source::Linked ? "linked" : "modules");
+}
+
 const ClassSource& classesOf(Source s) {
     return s == Source::Linked ? standardClasses() : testing::registeredClasses();
 }
