@@ -688,18 +688,21 @@ std::unique_ptr<RemoteControl> createInstance(std::string_view progId, host::Sit
 }
 
 std::shared_ptr<const host::ClassInfo> describeClass(const std::string& modulePath) {
+    auto refuse = [&](const std::string& why) {
+        cannotCreate("cannot describe the class of " + modulePath + ": " + why);
+    };
     std::optional<std::vector<uint8_t>> bytes;
     try {
         bytes = elf::readSectionOfFile(modulePath, kTypeLibSection);
     } catch (const std::runtime_error& e) {
-        cannotCreate(e.what());
+        refuse(e.what());
     }
-    if (!bytes) cannotCreate(modulePath + " carries no type library");
+    if (!bytes) refuse("it carries no type library");
     std::shared_ptr<const RemoteClass> c;
     try {
         c = sharedClass({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
     } catch (const host::RuntimeError& e) {
-        cannotCreate(modulePath + ": " + e.description());
+        refuse(e.description());
     }
     return {c, &c->info};
 }

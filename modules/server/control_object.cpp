@@ -289,10 +289,7 @@ class ControlObject final : public IDispatch,
     }
     HRESULT Invoke(DISPID id, const Guid&, uint32_t, uint16_t flags, DispParams* params,
                    CtlVariant* result, CtlExcepInfo* excep, uint32_t*) override {
-        return guarded([&] {
-            host::GdiScope scope(&tally_);
-            return invoke(id, flags, params, result, excep);
-        });
+        return charged([&] { return invoke(id, flags, params, result, excep); });
     }
 
     // ---- IConnectionPointContainer ----
