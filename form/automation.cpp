@@ -14,6 +14,7 @@
 #include "host/error.hpp"
 #include "host/font.hpp"
 #include "host/picture.hpp"
+#include "modules/registry/foreign_values.hpp"
 
 namespace form {
 
@@ -203,10 +204,12 @@ void pushVariant(lua_State* L, const host::Variant& v, bool colour) {
             const host::ObjectRef& o = v.asObject();
             if (!o) {
                 pushNothing(L);
-            } else if (auto font = std::dynamic_pointer_cast<host::Font>(o)) {
-                newUserdata<host::FontRef>(L, kFontMeta, font);
+            } else if (std::dynamic_pointer_cast<host::Font>(o) || ctl::client::isModuleFont(*o)) {
+                newUserdata<host::ObjectRef>(L, kFontMeta, o);
             } else if (auto pic = std::dynamic_pointer_cast<host::Picture>(o)) {
                 newUserdata<host::PictureRef>(L, kPictureMeta, pic);
+            } else if (auto copy = ctl::client::pictureValue(*o)) {
+                newUserdata<host::PictureRef>(L, kPictureMeta, copy);
             } else {
                 newUserdata<host::Variant>(L, kTypedMeta, v);
             }
@@ -293,7 +296,7 @@ host::Variant toVariant(lua_State* L, int index, bool colour = false) {
             return host::Variant(arrayFromTable(L, index, colour));
         case LUA_TUSERDATA:
             if (auto* t = testUserdata<host::Variant>(L, index, kTypedMeta)) return *t;
-            if (auto* f = testUserdata<host::FontRef>(L, index, kFontMeta))
+            if (auto* f = testUserdata<host::ObjectRef>(L, index, kFontMeta))
                 return host::Variant(*f);
             if (auto* p = testUserdata<host::PictureRef>(L, index, kPictureMeta))
                 return host::Variant(*p);
@@ -435,14 +438,22 @@ int controlToString(lua_State* L) {
 
 // ---- fonts, pictures, typed values, Nothing, errors --------------------------------------------
 
-host::FontRef& checkFont(lua_State* L, int index, const char* fn) {
-    auto* f = testUserdata<host::FontRef>(L, index, kFontMeta);
+// A font a script holds is a run-time font, or the kept interface of the font of a control in
+// a module; either way it is the control's own font, not a copy.
+host::ObjectRef& checkFont(lua_State* L, int index, const char* fn) {
+    auto* f = testUserdata<host::ObjectRef>(L, index, kFontMeta);
     if (!f) badArgument(index, fn, "a font expected");
     return *f;
 }
 
+// What the font is now.
+host::FontRef fontNow(const host::ObjectRef& o) {
+    if (auto local = std::dynamic_pointer_cast<host::Font>(o)) return local;
+    return ctl::client::fontValue(*o);
+}
+
 int fontIndex(lua_State* L) {
-    host::FontRef font = checkFont(L, 1, "index");
+    host::FontRef font = fontNow(checkFont(L, 1, "index"));
     const std::string key = lower(checkString(L, 2, "index"));
     if (key == "name") {
         lua_pushlstring(L, font->name().data(), font->name().size());
@@ -496,13 +507,17 @@ void setFontAttribute(lua_State* L, host::Font& font, const std::string& name, i
 }
 
 int fontNewIndex(lua_State* L) {
-    host::FontRef font = checkFont(L, 1, "assignment");
+    const host::ObjectRef& o = checkFont(L, 1, "assignment");
+    host::FontRef font = fontNow(o);
     setFontAttribute(L, *font, checkString(L, 2, "assignment"), 3);
+    // A module's font changes through its interface: the change was checked on a value, as a
+    // local font's is, and the value goes to the module.
+    if (font != o) ctl::client::assignFont(*o, *font);
     return 0;
 }
 
 int fontToString(lua_State* L) {
-    host::FontRef font = checkFont(L, 1, "tostring");
+    host::FontRef font = fontNow(checkFont(L, 1, "tostring"));
     const std::string s = "Font(" + font->name() + ", " + host::formatDouble(font->size()) +
                           (font->bold() ? ", bold" : "") + ")";
     lua_pushlstring(L, s.data(), s.size());
@@ -510,9 +525,9 @@ int fontToString(lua_State* L) {
 }
 
 int fontEq(lua_State* L) {
-    auto* a = testUserdata<host::FontRef>(L, 1, kFontMeta);
-    auto* b = testUserdata<host::FontRef>(L, 2, kFontMeta);
-    lua_pushboolean(L, a && b && *a == *b);
+    auto* a = testUserdata<host::ObjectRef>(L, 1, kFontMeta);
+    auto* b = testUserdata<host::ObjectRef>(L, 2, kFontMeta);
+    lua_pushboolean(L, a && b && (*a == *b || ctl::client::sameModuleObject(**a, **b)));
     return 1;
 }
 
@@ -526,7 +541,7 @@ int newFont(lua_State* L) {
         setFontAttribute(L, *font, key, lua_gettop(L));
         lua_pop(L, 1);
     }
-    newUserdata<host::FontRef>(L, kFontMeta, font);
+    newUserdata<host::ObjectRef>(L, kFontMeta, host::ObjectRef(font));
     return 1;
 }
 
@@ -1047,7 +1062,7 @@ int setAmbient(lua_State* L) {
         if (key == "user_mode")
             env.userMode = checkBool(L, lua_gettop(L), "set_ambient");
         else if (key == "font")
-            env.font = checkFont(L, lua_gettop(L), "set_ambient");
+            env.font = fontNow(checkFont(L, lua_gettop(L), "set_ambient"));
         else
             badArgument(1, "set_ambient", "user_mode and font are the ambient properties");
         lua_pop(L, 1);
@@ -1183,7 +1198,7 @@ Automation::Automation(const ClassSource& classes, const Environment& settings)
              {"__newindex", guarded<fontNewIndex>},
              {"__tostring", guarded<fontToString>},
              {"__eq", fontEq},
-             {"__gc", destroy<host::FontRef>}});
+             {"__gc", destroy<host::ObjectRef>}});
     newMeta(L_, kPictureMeta,
             {{"__index", guarded<pictureIndex>},
              {"__tostring", guarded<pictureToString>},

@@ -342,9 +342,15 @@ struct IControlInput : IUnknown {
     virtual HRESULT GetCursor(int16_t* pointer, IPicture** icon) = 0;
     // How close in time two presses must be to make a double click.
     virtual HRESULT GetDoubleClickTime(uint32_t* ms) = 0;
-    // The run-time error of the last input call when it failed with DISP_E_EXCEPTION (the
-    // strings become the caller's); S_FALSE, with everything zero, when it did not.
-    virtual HRESULT GetInputError(CtlExcepInfo* excep) = 0;
+};
+
+// Error information of the calls that have no room for it (every call but Invoke): life cycle,
+// sizing, drawing and input. A call that fails with DISP_E_EXCEPTION keeps its run-time error
+// here until the next such call.
+struct ICallError : IUnknown {
+    // The strings become the caller's; S_FALSE, with everything zero, when the last call did
+    // not fail with a run-time error.
+    virtual HRESULT GetLastError(CtlExcepInfo* excep) = 0;
 };
 
 // GDI use charged to one instance inside its module.
@@ -384,6 +390,7 @@ inline constexpr Guid IID_IViewObject{0x7c1d000b, 0x5a2e, 0x4b61, {0x9f, 1, 0, 0
 inline constexpr Guid IID_IControlInput{0x7c1d000c, 0x5a2e, 0x4b61, {0x9f, 1, 0, 0, 0, 0, 0, 12}};
 inline constexpr Guid IID_IControlDiagnostics{
     0x7c1d000d, 0x5a2e, 0x4b61, {0x9f, 1, 0, 0, 0, 0, 0, 13}};
+inline constexpr Guid IID_ICallError{0x7c1d000e, 0x5a2e, 0x4b61, {0x9f, 1, 0, 0, 0, 0, 0, 14}};
 
 // The four exports of every module (extern "C", default visibility).
 using DllGetClassObjectFn = HRESULT (*)(const Guid& clsid, const Guid& iid, void** out);

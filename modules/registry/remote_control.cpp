@@ -254,7 +254,7 @@ class HostSite : public IClientSite,
         return hr;
     }
     HRESULT Invoke(DISPID id, const Guid&, uint32_t, uint16_t, DispParams* params, CtlVariant*,
-                   CtlExcepInfo*, uint32_t*) override {
+                   CtlExcepInfo* excep, uint32_t*) override {
         const host::EventInfo* event = nullptr;
         for (const auto& e : class_->events)
             if (e.dispid == id) event = &e;
@@ -275,6 +275,14 @@ class HostSite : public IClientSite,
                 *a.ref = fresh;
             }
             return S_OK;
+        } catch (const host::RuntimeError& e) {
+            // The handler's error goes back to the control, which stops where it raised the
+            // event; the container sees it again when the call into the control returns.
+            try {
+                if (excep) server::toExcep({e.number(), e.description(), e.source()}, excep);
+            } catch (...) {
+            }
+            return DISP_E_EXCEPTION;
         } catch (...) {
             return DISP_E_EXCEPTION;
         }
@@ -420,10 +428,25 @@ const typelib::TypeLib& RemoteControl::typeLib() const {
     return class_->lib;
 }
 
+namespace {
+// A call that failed with the control's run-time error raises that error, as the control
+// raised it; any other failure says which call failed where.
+void raiseFailure(IUnknown* object, HRESULT hr, const std::string& what) {
+    if (hr == DISP_E_EXCEPTION) {
+        CtlExcepInfo excep{};
+        auto errors = queryInterface<ICallError>(object, IID_ICallError);
+        if (errors && errors->GetLastError(&excep) == S_OK) {
+            host::ErrorInfo e = server::fromExcep(excep);
+            throw host::RuntimeError(e.number, std::move(e.description), std::move(e.source));
+        }
+    }
+    throw host::RuntimeError(host::err::InvalidCall, what);
+}
+}  // namespace
+
 void RemoteControl::check(HRESULT hr, const char* what) const {
     if (!succeeded(hr))
-        throw host::RuntimeError(host::err::InvalidCall,
-                                 std::string(what) + " failed in module " + module_->path);
+        raiseFailure(instance_.get(), hr, std::string(what) + " failed in module " + module_->path);
 }
 
 HRESULT RemoteControl::invokeRemote(DISPID id, host::InvokeKind kind, std::span<host::Variant> args,
@@ -575,13 +598,8 @@ ComPtr<IControlInput> inputOf(IUnknown* unk) {
 template <class F>
 void withInput(IUnknown* unk, F&& f) {
     auto in = inputOf(unk);
-    if (succeeded(f(in.get()))) return;
-    CtlExcepInfo excep{};
-    if (in->GetInputError(&excep) == S_OK) {
-        host::ErrorInfo e = server::fromExcep(excep);
-        throw host::RuntimeError(e.number, std::move(e.description), std::move(e.source));
-    }
-    throw host::RuntimeError(host::err::InvalidCall, "the control refused the input");
+    const HRESULT hr = f(in.get());
+    if (!succeeded(hr)) raiseFailure(unk, hr, "the control refused the input");
 }
 MouseInput toAbi(const host::MouseInput& e) {
     return {e.button, e.shift, e.x, e.y, e.timeMs};

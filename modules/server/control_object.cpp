@@ -157,19 +157,31 @@ class EventPoint final : public IConnectionPoint {
             refs[i].vt = VT_BYREF | VT_VARIANT;
             refs[i].ref = &values[args.size() - 1 - i];  // reverse order
         }
+        auto clear = [&] {
+            for (auto& v : values) ctlVariantClear(&v);
+        };
         const std::vector<Sink> sinks = sinks_;  // a handler may unadvise
         for (const Sink& s : sinks) {
             DispParams p{refs.data(), static_cast<uint32_t>(refs.size())};
-            s.sink->Invoke(event.dispid, IID_NULL, 0, DISPATCH_METHOD, &p, nullptr, nullptr,
-                           nullptr);
+            CtlExcepInfo excep{};
+            const HRESULT hr = s.sink->Invoke(event.dispid, IID_NULL, 0, DISPATCH_METHOD, &p,
+                                              nullptr, &excep, nullptr);
+            if (succeeded(hr)) continue;
+            // A handler's error stops the control's code where it raised the event, as it
+            // does in the container's own process.
+            clear();
+            host::ErrorInfo e = fromExcep(excep);
+            if (e.number == 0) e.number = host::err::InvalidCall;
+            if (e.description.empty()) e.description = host::standardErrorText(e.number);
+            throw host::RuntimeError(e.number, std::move(e.description), std::move(e.source));
         }
         try {
             for (size_t i = 0; i < args.size(); ++i) args[i] = fromCtl(values[i], Foreign::Copy);
         } catch (...) {
-            for (auto& v : values) ctlVariantClear(&v);
+            clear();
             throw;
         }
-        for (auto& v : values) ctlVariantClear(&v);
+        clear();
     }
 
   private:
@@ -224,6 +236,7 @@ class ControlObject final : public IDispatch,
                             public IViewObject,
                             public IControlInput,
                             public IControlDiagnostics,
+                            public ICallError,
                             RefCounted {
   public:
     explicit ControlObject(const ModuleDesc& desc)
@@ -251,6 +264,8 @@ class ControlObject final : public IDispatch,
             p = static_cast<IControlInput*>(this);
         else if (iid == IID_IControlDiagnostics)
             p = static_cast<IControlDiagnostics*>(this);
+        else if (iid == IID_ICallError)
+            p = static_cast<ICallError*>(this);
         *out = p;
         if (!p) return E_NOINTERFACE;
         AddRef();
@@ -289,7 +304,11 @@ class ControlObject final : public IDispatch,
     }
     HRESULT Invoke(DISPID id, const Guid&, uint32_t, uint16_t flags, DispParams* params,
                    CtlVariant* result, CtlExcepInfo* excep, uint32_t*) override {
-        return charged([&] { return invoke(id, flags, params, result, excep); });
+        // Invoke reports its errors itself; the last error stays what the other calls left.
+        return guarded([&] {
+            host::GdiScope scope(&tally_);
+            return invoke(id, flags, params, result, excep);
+        });
     }
 
     // ---- IConnectionPointContainer ----
@@ -451,21 +470,21 @@ class ControlObject final : public IDispatch,
     HRESULT MouseUp(MouseInput* e) override { return mouse(e, &host::UserControl::mouseUp); }
     HRESULT KeyDown(int16_t* code, int16_t* shift) override {
         if (!code || !shift) return E_POINTER;
-        return input([&] {
+        return charged([&] {
             control_->keyDown(*code, *shift);
             return S_OK;
         });
     }
     HRESULT KeyPress(int16_t* ascii) override {
         if (!ascii) return E_POINTER;
-        return input([&] {
+        return charged([&] {
             control_->keyPress(*ascii);
             return S_OK;
         });
     }
     HRESULT KeyUp(int16_t* code, int16_t* shift) override {
         if (!code || !shift) return E_POINTER;
-        return input([&] {
+        return charged([&] {
             control_->keyUp(*code, *shift);
             return S_OK;
         });
@@ -485,12 +504,16 @@ class ControlObject final : public IDispatch,
         *ms = control_->doubleClickMs;
         return S_OK;
     }
-    HRESULT GetInputError(CtlExcepInfo* excep) override {
+
+    // ---- ICallError ----
+    HRESULT GetLastError(CtlExcepInfo* excep) override {
         if (!excep) return E_POINTER;
         *excep = {};
-        if (!inputError_) return S_FALSE;
-        toExcep(*inputError_, excep);
-        return S_OK;
+        if (!lastError_) return S_FALSE;
+        return guarded([&] {
+            toExcep(*lastError_, excep);
+            return S_OK;
+        });
     }
 
     // ---- IControlDiagnostics ----
@@ -563,34 +586,30 @@ class ControlObject final : public IDispatch,
 
     HRESULT mouse(MouseInput* e, void (host::UserControl::*fn)(host::MouseInput&)) {
         if (!e) return E_POINTER;
-        return input([&] {
+        return charged([&] {
             host::MouseInput m{e->button, e->shift, e->x, e->y, e->timeMs};
             ((*control_).*fn)(m);
             return S_OK;
         });
     }
-    // Every call into the control is charged to this instance's GDI tally.
+    // Every call into the control is charged to this instance's GDI tally; a run-time error
+    // that makes it fail waits for GetLastError.
     template <class F>
-    HRESULT charged(F&& f, host::ErrorInfo* error = nullptr) {
-        return guarded(
+    HRESULT charged(F&& f) {
+        lastError_.reset();
+        host::ErrorInfo error;
+        const HRESULT hr = guarded(
             [&] {
                 host::GdiScope scope(&tally_);
                 return f();
             },
-            error);
-    }
-    // Input calls have no room for error information: the error waits for GetInputError.
-    template <class F>
-    HRESULT input(F&& f) {
-        inputError_.reset();
-        host::ErrorInfo error;
-        const HRESULT hr = charged(f, &error);
+            &error);
         if (hr != DISP_E_EXCEPTION) return hr;
         try {
             if (error.source.empty()) error.source = std::string(desc_.libName);
-            inputError_ = std::move(error);
+            lastError_ = std::move(error);
         } catch (...) {
-            inputError_.reset();  // the status alone still says the input was refused
+            lastError_.reset();  // the status alone still says the call failed
         }
         return hr;
     }
@@ -610,7 +629,7 @@ class ControlObject final : public IDispatch,
     std::unique_ptr<host::UserControl> control_;
     EventPoint point_;
     host::Image view_;  // what DrawRect draws through
-    std::optional<host::ErrorInfo> inputError_;
+    std::optional<host::ErrorInfo> lastError_;
     friend class EventPoint;
 };
 

@@ -14,9 +14,22 @@ using ::testing::HasSubstr;
 using testing::readFile;
 using testing::TempDir;
 
-class AutomationTest : public ::testing::Test {
+// Each script runs against the classes linked in and against the registered modules: the same
+// checks must hold wherever the controls' code lives.
+enum class Source { Linked, Modules };
+
+void PrintTo(Source s, std::ostream* os) {
+    *os << (s == Source::Linked ? "linked" : "modules");
+}
+
+const ClassSource& classesOf(Source s) {
+    return s == Source::Linked ? standardClasses() : testing::registeredClasses();
+}
+
+// Every test of the automation runs with both sources of classes.
+class AutomationTest : public ::testing::TestWithParam<Source> {
   protected:
-    Automation lua{standardClasses(), Environment{}};
+    Automation lua{classesOf(GetParam()), Environment{}};
 
     // Runs a chunk that checks itself with assert().
     void run(const std::string& code) {
@@ -39,18 +52,6 @@ struct Example {
 
 void PrintTo(const Example& e, std::ostream* os) {
     *os << e.script;
-}
-
-// Each script runs against the classes linked in and against the registered modules: the same
-// checks must hold wherever the controls' code lives.
-enum class Source { Linked, Modules };
-
-void PrintTo(Source s, std::ostream* os) {
-    *os << (s == Source::Linked ? "linked" : "modules");
-}
-
-const ClassSource& classesOf(Source s) {
-    return s == Source::Linked ? standardClasses() : testing::registeredClasses();
 }
 
 class ExampleScript : public ::testing::TestWithParam<std::tuple<Example, Source>> {};
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- errors ----------------------------------------------------------------------------------
 
-TEST_F(AutomationTest, FailingCallsRaiseErrorValuesWithNumberAndDescription) {
+TEST_P(AutomationTest, FailingCallsRaiseErrorValuesWithNumberAndDescription) {
     run(R"lua(
         local o = create("OmbrebarLib.Ombre")
         local cases = {
@@ -105,14 +106,14 @@ TEST_F(AutomationTest, FailingCallsRaiseErrorValuesWithNumberAndDescription) {
     )lua");
 }
 
-TEST_F(AutomationTest, AnUncaughtErrorFailsTheScriptWithItsLineAndText) {
+TEST_P(AutomationTest, AnUncaughtErrorFailsTheScriptWithItsLineAndText) {
     const std::string error = failureOf(R"lua(local o = create("OmbrebarLib.Ombre")
 o.Value = 500)lua");
     EXPECT_THAT(error, HasSubstr("test:2: error 5000: Значение свойства Value"));
     EXPECT_THAT(error, HasSubstr("stack traceback"));
 }
 
-TEST_F(AutomationTest, AHandlersErrorReachesTheScriptAsItsOwnValue) {
+TEST_P(AutomationTest, AHandlersErrorReachesTheScriptAsItsOwnValue) {
     run(R"lua(
         local o = create("OmbrebarLib.Ombre")
         size(o, 3135, 375)
@@ -128,7 +129,7 @@ TEST_F(AutomationTest, AHandlersErrorReachesTheScriptAsItsOwnValue) {
 
 // ---- events and changes -------------------------------------------------------------------------
 
-TEST_F(AutomationTest, EventsAndChangesAreLoggedInOrderWithTheirArguments) {
+TEST_P(AutomationTest, EventsAndChangesAreLoggedInOrderWithTheirArguments) {
     run(R"lua(
         local o = create("OmbrebarLib.Ombre", "Bar1")
         size(o, 3135, 375)
@@ -160,7 +161,7 @@ TEST_F(AutomationTest, EventsAndChangesAreLoggedInOrderWithTheirArguments) {
     )lua");
 }
 
-TEST_F(AutomationTest, ClicksInSequenceStaySeparateAndDblclickPairsThem) {
+TEST_P(AutomationTest, ClicksInSequenceStaySeparateAndDblclickPairsThem) {
     run(R"lua(
         local o = create("OmbrebarLib.Ombre")
         size(o, 3135, 375)
@@ -180,7 +181,7 @@ TEST_F(AutomationTest, ClicksInSequenceStaySeparateAndDblclickPairsThem) {
     )lua");
 }
 
-TEST_F(AutomationTest, HandlersChangeArgumentsByReference) {
+TEST_P(AutomationTest, HandlersChangeArgumentsByReference) {
     run(R"lua(
         local o = create("OmbrebarLib.Ombre")
         local seen
@@ -197,7 +198,7 @@ TEST_F(AutomationTest, HandlersChangeArgumentsByReference) {
 
 // ---- values ------------------------------------------------------------------------------------
 
-TEST_F(AutomationTest, MultiGradientLeavesTheReversedArrayInTheCallersTable) {
+TEST_P(AutomationTest, MultiGradientLeavesTheReversedArrayInTheCallersTable) {
     run(R"lua(
         local o = create("OmbrebarLib.Ombre")
         size(o, 3000, 450)
@@ -212,7 +213,7 @@ TEST_F(AutomationTest, MultiGradientLeavesTheReversedArrayInTheCallersTable) {
     )lua");
 }
 
-TEST_F(AutomationTest, ColoursCrossAsUnsignedIntegers) {
+TEST_P(AutomationTest, ColoursCrossAsUnsignedIntegers) {
     run(R"lua(
         assert(rgb(0x11, 0x22, 0x33) == 0x00332211)
         local o = create("OmbrebarLib.Ombre")
@@ -231,24 +232,37 @@ TEST_F(AutomationTest, ColoursCrossAsUnsignedIntegers) {
     )lua");
 }
 
-TEST_F(AutomationTest, FontsArePropertyObjectsSharedWithTheControl) {
+TEST_P(AutomationTest, FontsArePropertyObjectsSharedWithTheControl) {
     run(R"lua(
         local o = create("OmbrebarLib.Ombre")
         local f = Font{Name = "DejaVu Sans", Size = 11, Bold = true, Charset = 204}
         assert(f.Name == "DejaVu Sans" and f.Size == 11 and f.Bold and f.Charset == 204)
         o.Font = f
-        assert(o.Font == f, "the getter returns the object that was set")
-        f.Italic = true
+        local own = o.Font
+        assert(own.Name == "DejaVu Sans" and own.Bold and own.Charset == 204)
+        assert(own == o.Font, "the getter returns the control's own font each time")
+        own.Italic = true
         assert(o.Font.Italic, "changing the object changes the control's font")
-        local ok, e = pcall(function() f.Size = 0 end)
+        local ok, e = pcall(function() own.Size = 0 end)
         assert(not ok and e.number == 380)
+        assert(not o.Font.Strikethrough)
         ok, e = pcall(Font, {Colour = 1})
         assert(not ok and e.number == 438)
         assert(o.Picture == Nothing and tostring(Nothing) == "Nothing")
     )lua");
+    // In-process the control keeps the very object it was given; a module keeps a copy.
+    if (GetParam() == Source::Linked)
+        run(R"lua(
+            local o = create("OmbrebarLib.Ombre")
+            local f = Font{Name = "DejaVu Sans", Size = 11}
+            o.Font = f
+            assert(o.Font == f, "the getter returns the object that was set")
+            f.Underline = true
+            assert(o.Font.Underline)
+        )lua");
 }
 
-TEST_F(AutomationTest, TreeListsConstituentsDepthFirstInTheirContainersUnits) {
+TEST_P(AutomationTest, TreeListsConstituentsDepthFirstInTheirContainersUnits) {
     run(R"lua(
         local o = create("OmbrebarLib.Ombre")
         size(o, 3135, 375)
@@ -266,7 +280,7 @@ TEST_F(AutomationTest, TreeListsConstituentsDepthFirstInTheirContainersUnits) {
     )lua");
 }
 
-TEST_F(AutomationTest, LoadBagShowsTheStateBeforeTheFirstLayout) {
+TEST_P(AutomationTest, LoadBagShowsTheStateBeforeTheFirstLayout) {
     run(R"lua(
         local o = load_bag("OmbrebarLib.Ombre", {{key = "Value", type = "Long", value = 30}}, "Bag")
         assert(tostring(o) == "Bag (OmbrebarLib.Ombre)")
@@ -283,7 +297,7 @@ TEST_F(AutomationTest, LoadBagShowsTheStateBeforeTheFirstLayout) {
     )lua");
 }
 
-TEST_F(AutomationTest, ScreenMetricsSetTheControlsPixels) {
+TEST_P(AutomationTest, ScreenMetricsSetTheControlsPixels) {
     run(R"lua(
         set_screen{twips_per_pixel = 30}
         local o = create("OmbrebarLib.Ombre")
@@ -296,12 +310,8 @@ TEST_F(AutomationTest, ScreenMetricsSetTheControlsPixels) {
 
 // ---- GDI use ----------------------------------------------------------------------------------
 
-class GdiUse : public ::testing::TestWithParam<Source> {};
-
-TEST_P(GdiUse, IsChargedToTheInstanceThatDidTheWork) {
-    Automation lua(classesOf(GetParam()), Environment{});
-    std::string error;
-    EXPECT_TRUE(lua.runString(R"lua(
+TEST_P(AutomationTest, GdiUseIsChargedToTheInstanceThatDidTheWork) {
+    run(R"lua(
         local a = create("OmbrebarLib.Ombre")
         local b = create("OmbrebarLib.Ombre")
         size(a, 3000, 450); size(b, 3000, 450)
@@ -317,19 +327,12 @@ TEST_P(GdiUse, IsChargedToTheInstanceThatDidTheWork) {
         assert(gdi(b).fills > b0)
         local g = gdi(b)
         assert(g.brushes_alive == 0 and g.max_brushes_alive == 1)
-    )lua",
-                              "test", error))
-        << error;
+    )lua");
 }
-
-INSTANTIATE_TEST_SUITE_P(Sources, GdiUse, ::testing::Values(Source::Linked, Source::Modules),
-                         [](const auto& info) {
-                             return info.param == Source::Linked ? "Linked" : "Modules";
-                         });
 
 // ---- forms -------------------------------------------------------------------------------------
 
-TEST_F(AutomationTest, AFailedLoadLeavesTheScriptsFormAsItWas) {
+TEST_P(AutomationTest, AFailedLoadLeavesTheScriptsFormAsItWas) {
     TempDir dir;
     testing::writeFile(dir.file("bad.json"), "{\"format\": \"formhost form\", \"version\": 1,");
     run("local dir = '" + dir.path() + R"lua('
@@ -347,6 +350,11 @@ TEST_F(AutomationTest, AFailedLoadLeavesTheScriptsFormAsItWas) {
     )lua");
     EXPECT_EQ(readFile(dir.file("before.json")), readFile(dir.file("after.json")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sources, AutomationTest,
+                         ::testing::Values(Source::Linked, Source::Modules), [](const auto& info) {
+                             return info.param == Source::Linked ? "Linked" : "Modules";
+                         });
 
 }  // namespace
 }  // namespace form

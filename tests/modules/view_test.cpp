@@ -247,9 +247,10 @@ TEST_F(RemoteViewTest, AnInputHandlersErrorCrossesWithItsNumberAndText) {
     site.onEvent({});
     int16_t ascii = 'a';
     EXPECT_NO_THROW(bar->keyPress(ascii)) << "the next input starts afresh";
-    auto input = server::queryInterface<IControlInput>(bar->object(), IID_IControlInput);
+    auto errors = server::queryInterface<ICallError>(bar->object(), IID_ICallError);
+    ASSERT_TRUE(errors);
     CtlExcepInfo excep{};
-    EXPECT_EQ(input->GetInputError(&excep), S_FALSE);
+    EXPECT_EQ(errors->GetLastError(&excep), S_FALSE);
     EXPECT_EQ(excep.number, 0);
 }
 
