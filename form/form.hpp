@@ -1,8 +1,8 @@
 #pragma once
 // A form: the container side of the system. It owns control instances created through a class
-// table, gives each one a site (ambient properties, screen metrics, change notifications and an
-// event sink), keeps where each control lies on the form, and stores their property bags in
-// form files.
+// source (the registry of control modules, or classes linked in), gives each one a site (ambient
+// properties, screen metrics, change notifications and an event sink), keeps where each control
+// lies on the form, and stores their property bags in form files.
 
 #include <cstdint>
 #include <functional>
