@@ -51,11 +51,6 @@ class LocalControl final : public EmbeddedControl {
 
 }  // namespace
 
-void unknownClass(const ClassSource& classes, std::string_view progId) {
-    host::raise(host::err::InvalidCall,
-                "Unknown class " + std::string(progId) + " (looked for " + classes.origin() + ")");
-}
-
 const host::ClassInfo* LinkedClasses::find(std::string_view progId) const {
     return table_.find(progId);
 }
