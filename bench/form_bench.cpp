@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "form/linked/classes.hpp"
 #include "form/form_file.hpp"
+#include "form/linked/classes.hpp"
 
 namespace {
 
