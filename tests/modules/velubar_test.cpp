@@ -2,38 +2,12 @@
 
 #include "host/dispatch.hpp"
 #include "host/render/renderer.hpp"
-#include "module_fixture.hpp"
-#include "prg/prg.hpp"
+#include "velubar_fixture.hpp"
 
 namespace ctl::testing {
 namespace {
 
 using host::Variant;
-
-// A Prg from the Velubar module, placed as a container places it; a local Prg driven the same
-// way is the reference.
-class VelubarTest : public ::testing::Test {
-  protected:
-    TempDir dir;
-    std::string registry = dir / "registry";
-    std::string modulePath = loadableCopy(VELUBAR_MODULE);
-    host::BasicSite site, localSite;
-    prg::Prg local{localSite};
-    std::unique_ptr<client::RemoteControl> bar;
-
-    void SetUp() override {
-        EnvVar env("CTL_REGISTRY", registry);
-        ASSERT_EQ(registry::loadModule(modulePath, "test")->registerServer(), S_OK);
-        bar = client::createInstance("VelubarLib.Prg", site, registry);
-        bar->initNew();
-        bar->setExtent(4215, 780);
-        local.initialize();
-        local.initNew();
-        local.setExtent(4215, 780);
-        site.changes.clear();
-    }
-    void expectSameFrame() { expectSameImage(bar->render(), host::render(local)); }
-};
 
 TEST_F(VelubarTest, ValueModelThroughInvoke) {
     host::letProperty(*bar, "value", Variant(int32_t{70}));

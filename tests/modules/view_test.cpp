@@ -8,6 +8,7 @@
 #include "ombre/ombre.hpp"
 #include "prg/prg.hpp"
 #include "support/checks.hpp"
+#include "velubar_fixture.hpp"
 
 namespace ctl::testing {
 namespace {
@@ -255,26 +256,7 @@ TEST_F(RemoteViewTest, AnInputHandlersErrorCrossesWithItsNumberAndText) {
 }
 
 // The Prg of Velubar, for the same views of a second control.
-class RemotePrgViewTest : public ::testing::Test {
-  protected:
-    TempDir dir;
-    std::string registry = dir / "registry";
-    host::BasicSite site, localSite;
-    prg::Prg local{localSite};
-    std::unique_ptr<client::RemoteControl> bar;
-
-    void SetUp() override {
-        EnvVar env("CTL_REGISTRY", registry);
-        ASSERT_EQ(registry::loadModule(loadableCopy(VELUBAR_MODULE), "test")->registerServer(),
-                  S_OK);
-        bar = client::createInstance("VelubarLib.Prg", site, registry);
-        bar->initNew();
-        bar->setExtent(4215, 780);
-        local.initialize();
-        local.initNew();
-        local.setExtent(4215, 780);
-    }
-};
+class RemotePrgViewTest : public VelubarTest {};
 
 TEST_F(RemotePrgViewTest, RegionsAndTreeFollowTheLocalControl) {
     host::Image frame = bar->render();
