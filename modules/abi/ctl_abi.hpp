@@ -209,6 +209,30 @@ struct IDispatch : IUnknown {
 };
 
 struct IConnectionPointContainer;
+struct IConnectionPoint;
+
+// One advised sink, as a connection point lists it; the sink is a reference of the receiver's.
+struct ConnectData {
+    IUnknown* sink;
+    uint32_t cookie;
+};
+
+// Enumerators over a snapshot taken when they were made. Next returns S_FALSE when fewer than
+// `count` items were left; `fetched` may be null only when `count` is 1. The items Next hands
+// out are references of the receiver's.
+struct IEnumConnections : IUnknown {
+    virtual HRESULT Next(uint32_t count, ConnectData* items, uint32_t* fetched) = 0;
+    virtual HRESULT Skip(uint32_t count) = 0;
+    virtual HRESULT Reset() = 0;
+    virtual HRESULT Clone(IEnumConnections** out) = 0;
+};
+
+struct IEnumConnectionPoints : IUnknown {
+    virtual HRESULT Next(uint32_t count, IConnectionPoint** items, uint32_t* fetched) = 0;
+    virtual HRESULT Skip(uint32_t count) = 0;
+    virtual HRESULT Reset() = 0;
+    virtual HRESULT Clone(IEnumConnectionPoints** out) = 0;
+};
 
 struct IConnectionPoint : IUnknown {
     virtual HRESULT GetConnectionInterface(Guid* iid) = 0;
@@ -217,9 +241,11 @@ struct IConnectionPoint : IUnknown {
     // event's DISPID and every argument by reference.
     virtual HRESULT Advise(IUnknown* sink, uint32_t* cookie) = 0;
     virtual HRESULT Unadvise(uint32_t cookie) = 0;
+    virtual HRESULT EnumConnections(IEnumConnections** out) = 0;
 };
 
 struct IConnectionPointContainer : IUnknown {
+    virtual HRESULT EnumConnectionPoints(IEnumConnectionPoints** out) = 0;
     virtual HRESULT FindConnectionPoint(const Guid& iid, IConnectionPoint** out) = 0;
 };
 
@@ -391,6 +417,10 @@ inline constexpr Guid IID_IControlInput{0x7c1d000c, 0x5a2e, 0x4b61, {0x9f, 1, 0,
 inline constexpr Guid IID_IControlDiagnostics{
     0x7c1d000d, 0x5a2e, 0x4b61, {0x9f, 1, 0, 0, 0, 0, 0, 13}};
 inline constexpr Guid IID_ICallError{0x7c1d000e, 0x5a2e, 0x4b61, {0x9f, 1, 0, 0, 0, 0, 0, 14}};
+inline constexpr Guid IID_IEnumConnections{
+    0x7c1d000f, 0x5a2e, 0x4b61, {0x9f, 1, 0, 0, 0, 0, 0, 15}};
+inline constexpr Guid IID_IEnumConnectionPoints{
+    0x7c1d0010, 0x5a2e, 0x4b61, {0x9f, 1, 0, 0, 0, 0, 0, 16}};
 
 // The four exports of every module (extern "C", default visibility).
 using DllGetClassObjectFn = HRESULT (*)(const Guid& clsid, const Guid& iid, void** out);

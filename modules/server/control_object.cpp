@@ -11,6 +11,7 @@
 #include "host/render/renderer.hpp"
 #include "host/render/tree_snapshot.hpp"
 #include "modules/server/bridge.hpp"
+#include "modules/server/enumerator.hpp"
 #include "modules/server/tree_codec.hpp"
 
 namespace ctl::server {
@@ -144,6 +145,16 @@ class EventPoint final : public IConnectionPoint {
         if (it == sinks_.end()) return CONNECT_E_NOCONNECTION;
         sinks_.erase(it);
         return S_OK;
+    }
+    HRESULT EnumConnections(IEnumConnections** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        return guarded([&] {
+            std::vector<ConnectData> items;
+            for (const Sink& s : sinks_) items.push_back({s.sink.get(), s.cookie});
+            *out = new ConnectionEnumerator(std::move(items));
+            return S_OK;
+        });
     }
 
     // Every sink gets the event with all arguments by reference; what a sink changes is what
@@ -312,6 +323,14 @@ class ControlObject final : public IDispatch,
     }
 
     // ---- IConnectionPointContainer ----
+    HRESULT EnumConnectionPoints(IEnumConnectionPoints** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        return guarded([&] {
+            *out = new PointEnumerator({&point_});
+            return S_OK;
+        });
+    }
     HRESULT FindConnectionPoint(const Guid& iid, IConnectionPoint** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;

@@ -110,5 +110,51 @@ TEST_F(RemoteEventsTest, SinksAdviseAndUnadviseOnTheConnectionPoint) {
     EXPECT_EQ(sink.ids.size(), 1u) << "nothing after Unadvise";
 }
 
+// The container lists its one point; the point lists its sinks as they were when asked.
+TEST_F(RemoteEventsTest, EnumeratorsListThePointAndItsSinks) {
+    auto cpc = server::queryInterface<IConnectionPointContainer>(bar->object(),
+                                                                 IID_IConnectionPointContainer);
+    server::ComPtr<IEnumConnectionPoints> points;
+    ASSERT_EQ(cpc->EnumConnectionPoints(points.put()), S_OK);
+    IConnectionPoint* found[2] = {};
+    uint32_t fetched = 9;
+    EXPECT_EQ(points->Next(2, found, &fetched), S_FALSE) << "one point, two asked for";
+    ASSERT_EQ(fetched, 1u);
+    auto point = server::ComPtr<IConnectionPoint>::adopt(found[0]);
+    Guid iid{};
+    point->GetConnectionInterface(&iid);
+    EXPECT_EQ(iid, bar->typeLib().findInterface("__Ombre")->guid);
+    EXPECT_EQ(points->Next(1, found, nullptr), S_FALSE) << "the list is done";
+
+    CountingSink sink;
+    uint32_t cookie = 0;
+    ASSERT_EQ(point->Advise(&sink, &cookie), S_OK);
+    server::ComPtr<IEnumConnections> connections;
+    ASSERT_EQ(point->EnumConnections(connections.put()), S_OK);
+    ASSERT_EQ(point->Unadvise(cookie), S_OK);
+    EXPECT_GT(sink.refs, 0u) << "the enumerator's snapshot keeps the sink";
+
+    // The host's own sink, then this one.
+    ConnectData items[3] = {};
+    ASSERT_EQ(connections->Next(3, items, &fetched), S_FALSE);
+    ASSERT_EQ(fetched, 2u);
+    EXPECT_EQ(items[1].cookie, cookie);
+    EXPECT_EQ(items[1].sink, static_cast<IUnknown*>(&sink));
+    for (uint32_t i = 0; i < fetched; ++i) items[i].sink->Release();
+    EXPECT_EQ(connections->Next(2, items, nullptr), E_POINTER) << "a count of 2 needs `fetched`";
+
+    EXPECT_EQ(connections->Reset(), S_OK);
+    EXPECT_EQ(connections->Skip(1), S_OK);
+    server::ComPtr<IEnumConnections> copy;
+    ASSERT_EQ(connections->Clone(copy.put()), S_OK);
+    EXPECT_EQ(connections->Skip(5), S_FALSE);
+    ASSERT_EQ(copy->Next(1, items, nullptr), S_OK) << "the copy goes on from where it was made";
+    EXPECT_EQ(items[0].cookie, cookie);
+    items[0].sink->Release();
+    connections = {};
+    copy = {};
+    EXPECT_EQ(sink.refs, 0u) << "every reference handed out came back";
+}
+
 }  // namespace
 }  // namespace ctl::testing
