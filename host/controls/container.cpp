@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/error.hpp"
+#include "host/user_control.hpp"
 #include "host/variant.hpp"
 
 namespace host {
@@ -23,8 +24,9 @@ double Container::clientHeightTwips() const {
 }
 
 const Container::Axes& Container::axes() const {
-    const float tx = static_cast<float>(twipsPerPixelX()),
-                ty = static_cast<float>(twipsPerPixelY());
+    // The screen read directly, as twipsPerPixelX/Y do: this runs for every point drawn.
+    const ScreenMetrics& screen = root().Screen();
+    const float tx = screen.twipsPerPixelX, ty = screen.twipsPerPixelY;
     if (axes_.epoch != geometryEpoch() || axes_.tx != tx || axes_.ty != ty) {
         axes_ = {geometryEpoch(), tx, ty,
                  ScaleAxis{userX_, scaleLeft_, scaleWidth_, clientWidthTwips()},
