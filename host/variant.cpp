@@ -259,14 +259,11 @@ int16_t Variant::toInteger() const {
     return cint(toDouble());
 }
 
-int32_t Variant::toLong() const {
-    if (type() == VarType::Long) return asLong();
-    if (type() == VarType::Integer) return asInteger();
+int32_t Variant::convertToLong() const {
     return clng(toDouble());
 }
 
-float Variant::toSingle() const {
-    if (type() == VarType::Single) return asSingle();
+float Variant::convertToSingle() const {
     return csng(toDouble());
 }
 

@@ -85,8 +85,16 @@ class Variant {
 
     // Conversions; each raises a RuntimeError (6 or 13) where the rules say so.
     int16_t toInteger() const;
-    int32_t toLong() const;
-    float toSingle() const;
+    // The common cases inline: setters and layout code convert numbers on every call.
+    int32_t toLong() const {
+        if (const auto* p = std::get_if<int32_t>(&v_)) return *p;
+        if (const auto* p = std::get_if<int16_t>(&v_)) return *p;
+        return convertToLong();
+    }
+    float toSingle() const {
+        if (const auto* p = std::get_if<float>(&v_)) return *p;
+        return convertToSingle();
+    }
     double toDouble() const;
     bool toBoolean() const;
     std::string toString() const;
@@ -111,6 +119,8 @@ class Variant {
     std::string describe() const;
 
   private:
+    int32_t convertToLong() const;
+    float convertToSingle() const;
     struct Bool {
         bool value;
     };

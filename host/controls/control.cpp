@@ -29,7 +29,8 @@ std::string_view kindName(ControlKind kind) {
 
 namespace detail {
 uint64_t gGeometryEpoch = 1;
-}
+uint64_t gExtentEpoch = 1;
+}  // namespace detail
 using detail::gGeometryEpoch;
 
 Control::Control(ControlKind kind, std::string name, Container* parent, UserControl* root)
