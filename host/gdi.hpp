@@ -61,7 +61,6 @@ namespace detail {
 // uses and deletes a brush per band, and the calls inline into its loop.
 inline constexpr uint32_t kKindDC = 1u << 30;
 inline constexpr uint32_t kKindBrush = 2u << 30;
-inline constexpr uint32_t kKindMask = 3u << 30;
 inline constexpr uint32_t kGenShift = 16;
 inline constexpr uint32_t kGenMask = 0x3FFFu;
 inline constexpr uint32_t kMaxSlots = 1u << 16;
@@ -82,26 +81,24 @@ class HandleTable {
             slots_.push_back({});
         }
         Slot& s = slots_[index];
-        s.alive = true;
+        s.handle = kind_ | (s.generation << kGenShift) | index;
         s.value = value;
-        return kind_ | (s.generation << kGenShift) | index;
+        return s.handle;
     }
 
+    // A live slot holds its own handle, so one comparison checks kind, generation and life.
     T* find(uint32_t handle) {
-        if ((handle & kKindMask) != kind_) return nullptr;
         const uint32_t index = handle & 0xFFFFu;
-        const uint32_t gen = (handle >> kGenShift) & kGenMask;
-        if (index >= slots_.size()) return nullptr;
+        if (index >= slots_.size() || handle == 0) return nullptr;
         Slot& s = slots_[index];
-        if (!s.alive || s.generation != gen) return nullptr;
-        return &s.value;
+        return s.handle == handle ? &s.value : nullptr;
     }
 
     bool remove(uint32_t handle) {
         if (!find(handle)) return false;
         const uint32_t index = handle & 0xFFFFu;
         Slot& s = slots_[index];
-        s.alive = false;
+        s.handle = 0;
         s.generation = (s.generation + 1) & kGenMask;
         free_.push_back(index);
         return true;
@@ -111,7 +108,7 @@ class HandleTable {
     struct Slot {
         T value{};
         uint32_t generation = 0;
-        bool alive = false;
+        uint32_t handle = 0;  // 0 while free
     };
     uint32_t kind_;
     std::vector<Slot> slots_;

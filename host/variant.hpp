@@ -14,6 +14,9 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace host {
 
@@ -158,9 +161,17 @@ inline double roundHalfEven(double v) {
 }
 // Round half to even; 6 outside -32768..32767 (and for NaN).
 inline int16_t cint(double v) {
+#if defined(__SSE2__)
+    // The conversion instruction rounds as roundHalfEven does, and answers INT32_MIN for NaN
+    // and for anything beyond 32 bits, which the range check refuses like any other overflow.
+    const int32_t i = _mm_cvtsd_si32(_mm_set_sd(v));
+    if (i < -32768 || i > 32767) detail::raiseOverflow();
+    return static_cast<int16_t>(i);
+#else
     const double r = roundHalfEven(v);
     if (!(r >= -32768.0 && r <= 32767.0)) detail::raiseOverflow();
     return static_cast<int16_t>(r);
+#endif
 }
 // Round half to even; 6 outside the 32-bit range.
 inline int32_t clng(double v) {

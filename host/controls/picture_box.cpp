@@ -103,12 +103,15 @@ void PictureBox::ensureCovers(int32_t width, int32_t height) {
 // over the rows of the one before only joins the queue.
 inline void PictureBox::fillArgb(const RECT& r, uint32_t argb) {
     invalidate();
-    constexpr int32_t kNarrow = 32;  // wider fills are row-friendly already
     const bool sameRows = !pending_.empty() && r.top == pendingTop_ && r.bottom == pendingBottom_;
-    if (sameRows) {
+    if (sameRows)
         pending_.push_back({r.left, r.right, argb});
-        return;
-    }
+    else
+        startFill(r, argb);
+}
+
+void PictureBox::startFill(const RECT& r, uint32_t argb) {
+    constexpr int32_t kNarrow = 32;  // wider fills are row-friendly already
     flushPending();
     if (r.right - r.left <= kNarrow && r.bottom - r.top > 1) {
         pendingTop_ = r.top, pendingBottom_ = r.bottom;

@@ -57,6 +57,7 @@ class PictureBox : public Container, public DrawSurface {
 
   private:
     void fillArgb(const RECT& r, uint32_t argb);
+    [[gnu::noinline]] void startFill(const RECT& r, uint32_t argb);
     void ensureCovers(int32_t width, int32_t height);
     void flushPending() const;
     void fillNow(const RECT& r, uint32_t argb);

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "host/controls/picture_box.hpp"
+#include "host/error.hpp"
 #include "host/gdi.hpp"
 #include "host/scale.hpp"
+#include "host/variant.hpp"
 #include "scene_fixture.hpp"
 
 namespace host {
@@ -42,6 +44,31 @@ TEST(PaintPathTest, PixelEdgeRoundsAsTheFloorDoes) {
             for (double scaled : {t, t * tpp})  // also the same values in pixels
                 EXPECT_EQ(pixelEdge(scaled, tpp), plainPixelEdge(scaled, tpp))
                     << scaled << " twips at " << tpp << " twips per pixel";
+}
+
+TEST(PaintPathTest, CintRoundsAsRoundHalfEvenDoes) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {
+        0,       -0.0,         0.5,           1.5,          2.5,          -0.5,    -1.5,
+        -2.5,    0.49999,      -0.50001,      254.5,        255.5,        32767.0, 32767.49,
+        32767.5, 32768.0,      -32768.0,      -32768.5,     -32768.51,    65535.5, 1e10,
+        -1e10,   2147483647.0, -2147483648.0, 2147483648.5, 4294967296.0, 1e300,   -1e300,
+        1e-300,  nan,          inf,           -inf};
+    for (double v : values) {
+        const double r = roundHalfEven(v);
+        const bool fits = r >= -32768.0 && r <= 32767.0;
+        try {
+            const int16_t got = cint(v);
+            EXPECT_TRUE(fits) << v << " gave " << got;
+            if (fits) {
+                EXPECT_EQ(got, static_cast<int16_t>(r)) << v;
+            }
+        } catch (const RuntimeError& e) {
+            EXPECT_FALSE(fits) << v;
+            EXPECT_EQ(e.number(), err::Overflow) << v;
+        }
+    }
 }
 
 // Two boxes of the same size on one control: one drawn through the short cut, one through the
