@@ -101,7 +101,9 @@ void Control::Move(double left, std::optional<double> top, std::optional<double>
         setGeometryTwips(0, 0, w ? *w : widthTwips(), h ? *h : heightTwips());
         return;
     }
-    const ScaleAxis ax = parent_->axisX(), ay = parent_->axisY();
+    // One look-up for both axes, by reference: layout code moves constituents on every change.
+    const Container::Axes& axes = parent_->axes();
+    const ScaleAxis &ax = axes.x, &ay = axes.y;
     setGeometryTwips(ax.positionToTwips(l), t ? ay.positionToTwips(*t) : y_,
                      w ? ax.sizeToTwips(*w) : widthTwips(), h ? ay.sizeToTwips(*h) : heightTwips());
 }
