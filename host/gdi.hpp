@@ -5,7 +5,9 @@
 // Handles are 32-bit numbers as callers written against the platform expect; a stale or foreign
 // handle is refused (0 / FALSE), never dereferenced.
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "host/color.hpp"
 
@@ -33,17 +35,17 @@ class DrawSurface {
         height = surfaceHeight();
     }
     virtual void fillSolid(const RECT& r, COLORREF color) = 0;
+    // A rectangle as FillRect receives it: clipped here to the surface, and filled if anything
+    // is left. One call per fill; a surface may override it to clip and fill without the two
+    // calls above.
+    virtual void fillClipped(const RECT& rect, COLORREF color) {
+        int32_t width, height;
+        surfaceSize(width, height);
+        const RECT r{std::max<int32_t>(rect.left, 0), std::max<int32_t>(rect.top, 0),
+                     std::min<int32_t>(rect.right, width), std::min<int32_t>(rect.bottom, height)};
+        if (r.left < r.right && r.top < r.bottom) fillSolid(r, color);
+    }
 };
-
-// For the run-time: a device context onto a surface, valid until released.
-HDC createDC(DrawSurface* surface);
-void releaseDC(HDC dc);
-
-HBRUSH CreateSolidBrush(COLORREF color);
-BOOL DeleteObject(HGDIOBJ object);
-// Fills the left and top edges and excludes the right and bottom ones, clipped to the surface.
-// Returns non-zero on success, 0 for an invalid device context or brush.
-int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 
 struct GdiCounters {
     uint64_t fills = 0;         // FillRect calls that reached a valid surface, and box fills
@@ -51,11 +53,123 @@ struct GdiCounters {
     uint32_t brushesAlive = 0;  // brushes created and not yet deleted
     uint32_t peakBrushes = 0;   // most brushes alive at once since the last reset
 };
-const GdiCounters& gdiCounters();
+
+namespace detail {
+
+// Handle = kind (2 bits) | generation (14 bits) | slot index (16 bits). The generation makes a
+// deleted handle stale even when its slot is reused. Kept in the header: a painter creates,
+// uses and deletes a brush per band, and the calls inline into its loop.
+inline constexpr uint32_t kKindDC = 1u << 30;
+inline constexpr uint32_t kKindBrush = 2u << 30;
+inline constexpr uint32_t kGenShift = 16;
+inline constexpr uint32_t kGenMask = 0x3FFFu;
+inline constexpr uint32_t kMaxSlots = 1u << 16;
+
+template <class T>
+class HandleTable {
+  public:
+    constexpr explicit HandleTable(uint32_t kind) : kind_(kind) {}
+
+    uint32_t add(T value) {
+        uint32_t index;
+        if (!free_.empty()) {
+            index = free_.back();
+            free_.pop_back();
+        } else {
+            if (slots_.size() >= kMaxSlots) return 0;
+            index = static_cast<uint32_t>(slots_.size());
+            slots_.push_back({});
+        }
+        Slot& s = slots_[index];
+        s.handle = kind_ | (s.generation << kGenShift) | index;
+        s.value = value;
+        return s.handle;
+    }
+
+    // A live slot holds its own handle, so one comparison checks kind, generation and life.
+    T* find(uint32_t handle) {
+        const uint32_t index = handle & 0xFFFFu;
+        if (index >= slots_.size() || handle == 0) return nullptr;
+        Slot& s = slots_[index];
+        return s.handle == handle ? &s.value : nullptr;
+    }
+
+    bool remove(uint32_t handle) {
+        if (!find(handle)) return false;
+        const uint32_t index = handle & 0xFFFFu;
+        Slot& s = slots_[index];
+        s.handle = 0;
+        s.generation = (s.generation + 1) & kGenMask;
+        free_.push_back(index);
+        return true;
+    }
+
+  private:
+    struct Slot {
+        T value{};
+        uint32_t generation = 0;
+        uint32_t handle = 0;  // 0 while free
+    };
+    uint32_t kind_;
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> free_;
+};
+
+// Hidden: every binary linking the run-time keeps its own handles and counters, as a library's
+// internal state would be.
+[[gnu::visibility("hidden")]] inline HandleTable<DrawSurface*> gDCs(kKindDC);
+[[gnu::visibility("hidden")]] inline HandleTable<COLORREF> gBrushes(kKindBrush);
+[[gnu::visibility("hidden")]] inline GdiCounters gCounters;
+
+}  // namespace detail
+
+// For the run-time: a device context onto a surface, valid until released.
+inline HDC createDC(DrawSurface* surface) {
+    return surface ? detail::gDCs.add(surface) : 0;
+}
+inline void releaseDC(HDC dc) {
+    detail::gDCs.remove(dc);
+}
+
+inline HBRUSH CreateSolidBrush(COLORREF color) {
+    const HBRUSH h = detail::gBrushes.add(color & 0x00FFFFFFu);
+    if (h) {
+        GdiCounters& c = detail::gCounters;
+        ++c.brushesAlive;
+        c.peakBrushes = std::max(c.peakBrushes, c.brushesAlive);
+    }
+    return h;
+}
+
+inline BOOL DeleteObject(HGDIOBJ object) {
+    if (!detail::gBrushes.remove(object)) return 0;
+    --detail::gCounters.brushesAlive;
+    return 1;
+}
+
+// Fills the left and top edges and excludes the right and bottom ones, clipped to the surface.
+// Returns non-zero on success, 0 for an invalid device context or brush.
+inline int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+    DrawSurface* const* surface = detail::gDCs.find(dc);
+    const COLORREF* color = detail::gBrushes.find(brush);
+    if (!surface || !color || !rect) return 0;
+    ++detail::gCounters.fills;
+    (*surface)->fillClipped(*rect, *color);
+    return 1;
+}
+
+inline const GdiCounters& gdiCounters() {
+    return detail::gCounters;
+}
 // Zeroes the fill count and sets the peak to the brushes alive now.
-void resetGdiCounters();
+inline void resetGdiCounters() {
+    detail::gCounters.fills = 0;
+    detail::gCounters.peakBrushes = detail::gCounters.brushesAlive;
+}
 // For the run-time's own fills that do not go through FillRect (PictureBox::Line with box fill),
 // so the counter answers "how many fills were issued" whichever way they came.
-void countFill();
+inline void countFill() {
+    ++detail::gCounters.fills;
+}
 
 }  // namespace host

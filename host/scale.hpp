@@ -40,7 +40,14 @@ class ScaleAxis {
 // A pixel edge: twips rounded to the nearest pixel boundary (halves up), so rectangles that
 // share an edge in twips or scale units share it in pixels: no gap and no overlap.
 inline int32_t pixelEdge(double twips, double twipsPerPixel) {
-    double px = std::floor(twips / twipsPerPixel + 0.5);
+    const double v = twips / twipsPerPixel + 0.5;
+    // Inside the clamp range the floor is the truncation, one less for a negative fraction:
+    // cheaper than std::floor where the compiler has no rounding instruction to use.
+    if (v > -1e9 && v < 1e9) {
+        const auto i = static_cast<int32_t>(v);
+        return i - (static_cast<double>(i) > v ? 1 : 0);
+    }
+    double px = std::floor(v);
     if (!(px > -1e9)) return -1000000000;  // also NaN
     if (px > 1e9) return 1000000000;
     return static_cast<int32_t>(px);

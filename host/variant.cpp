@@ -259,14 +259,11 @@ int16_t Variant::toInteger() const {
     return cint(toDouble());
 }
 
-int32_t Variant::toLong() const {
-    if (type() == VarType::Long) return asLong();
-    if (type() == VarType::Integer) return asInteger();
+int32_t Variant::convertToLong() const {
     return clng(toDouble());
 }
 
-float Variant::toSingle() const {
-    if (type() == VarType::Single) return asSingle();
+float Variant::convertToSingle() const {
     return csng(toDouble());
 }
 
@@ -350,6 +347,8 @@ std::string Str(const Variant& v) {
 
 bool bagEqual(const Variant& a, const Variant& b) {
     const VarType ta = a.type(), tb = b.type();
+    // Computed percentages and positions are Doubles: compared without the general conversions.
+    if (ta == VarType::Double && tb == VarType::Double) return a.asDouble() == b.asDouble();
     if (ta == VarType::Empty && tb == VarType::Empty) return true;
     if ((a.isNumeric() || ta == VarType::Empty) && (b.isNumeric() || tb == VarType::Empty))
         return a.toDouble() == b.toDouble();

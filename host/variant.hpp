@@ -14,6 +14,9 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace host {
 
@@ -85,8 +88,16 @@ class Variant {
 
     // Conversions; each raises a RuntimeError (6 or 13) where the rules say so.
     int16_t toInteger() const;
-    int32_t toLong() const;
-    float toSingle() const;
+    // The common cases inline: setters and layout code convert numbers on every call.
+    int32_t toLong() const {
+        if (const auto* p = std::get_if<int32_t>(&v_)) return *p;
+        if (const auto* p = std::get_if<int16_t>(&v_)) return *p;
+        return convertToLong();
+    }
+    float toSingle() const {
+        if (const auto* p = std::get_if<float>(&v_)) return *p;
+        return convertToSingle();
+    }
     double toDouble() const;
     bool toBoolean() const;
     std::string toString() const;
@@ -111,6 +122,8 @@ class Variant {
     std::string describe() const;
 
   private:
+    int32_t convertToLong() const;
+    float convertToSingle() const;
     struct Bool {
         bool value;
     };
@@ -148,9 +161,17 @@ inline double roundHalfEven(double v) {
 }
 // Round half to even; 6 outside -32768..32767 (and for NaN).
 inline int16_t cint(double v) {
+#if defined(__SSE2__)
+    // The conversion instruction rounds as roundHalfEven does, and answers INT32_MIN for NaN
+    // and for anything beyond 32 bits, which the range check refuses like any other overflow.
+    const int32_t i = _mm_cvtsd_si32(_mm_set_sd(v));
+    if (i < -32768 || i > 32767) detail::raiseOverflow();
+    return static_cast<int16_t>(i);
+#else
     const double r = roundHalfEven(v);
     if (!(r >= -32768.0 && r <= 32767.0)) detail::raiseOverflow();
     return static_cast<int16_t>(r);
+#endif
 }
 // Round half to even; 6 outside the 32-bit range.
 inline int32_t clng(double v) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/error.hpp"
+#include "host/user_control.hpp"
 #include "host/variant.hpp"
 
 namespace host {
@@ -23,13 +24,24 @@ double Container::clientHeightTwips() const {
 }
 
 const Container::Axes& Container::axes() const {
-    const float tx = static_cast<float>(twipsPerPixelX()),
-                ty = static_cast<float>(twipsPerPixelY());
-    if (axes_.epoch != geometryEpoch() || axes_.tx != tx || axes_.ty != ty) {
-        axes_ = {geometryEpoch(), tx, ty,
-                 ScaleAxis{userX_, scaleLeft_, scaleWidth_, clientWidthTwips()},
-                 ScaleAxis{userY_, scaleTop_, scaleHeight_, clientHeightTwips()}};
-    }
+    // The screen read directly, as twipsPerPixelX/Y do, and the extent as stored (containers
+    // keep their size as set): this runs for every point drawn and every constituent moved.
+    const ScreenMetrics& screen = root().Screen();
+    if (axes_.epoch == extentEpoch() && axes_.tx == screen.twipsPerPixelX &&
+        axes_.ty == screen.twipsPerPixelY && axes_.w == w_ && axes_.h == h_)
+        return axes_;
+    return remapAxes();
+}
+
+const Container::Axes& Container::remapAxes() const {
+    const ScreenMetrics& screen = root().Screen();
+    axes_ = {extentEpoch(),
+             screen.twipsPerPixelX,
+             screen.twipsPerPixelY,
+             w_,
+             h_,
+             ScaleAxis{userX_, scaleLeft_, scaleWidth_, clientWidthTwips()},
+             ScaleAxis{userY_, scaleTop_, scaleHeight_, clientHeightTwips()}};
     return axes_;
 }
 

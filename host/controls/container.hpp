@@ -59,14 +59,19 @@ class Container : public Control {
     friend class Control;
     void moveToFront(Control* c);
     void moveToBack(Control* c);
-
-  private:
+    // Both mappings at once, for drawing that maps points on both axes.
+    // Kept for the container's own extent: a change elsewhere (a constituent resized) leaves
+    // it valid.
     struct Axes {
         uint64_t epoch = 0;
         float tx = 0, ty = 0;
+        double w = 0, h = 0;
         ScaleAxis x, y;
     };
     const Axes& axes() const;
+
+  private:
+    [[gnu::noinline]] const Axes& remapAxes() const;
     mutable Axes axes_;
     std::vector<std::unique_ptr<Control>> owned_;
     std::vector<Control*> z_;

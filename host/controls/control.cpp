@@ -29,7 +29,8 @@ std::string_view kindName(ControlKind kind) {
 
 namespace detail {
 uint64_t gGeometryEpoch = 1;
-}
+uint64_t gExtentEpoch = 1;
+}  // namespace detail
 using detail::gGeometryEpoch;
 
 Control::Control(ControlKind kind, std::string name, Container* parent, UserControl* root)
@@ -100,7 +101,9 @@ void Control::Move(double left, std::optional<double> top, std::optional<double>
         setGeometryTwips(0, 0, w ? *w : widthTwips(), h ? *h : heightTwips());
         return;
     }
-    const ScaleAxis ax = parent_->axisX(), ay = parent_->axisY();
+    // One look-up for both axes, by reference: layout code moves constituents on every change.
+    const Container::Axes& axes = parent_->axes();
+    const ScaleAxis &ax = axes.x, &ay = axes.y;
     setGeometryTwips(ax.positionToTwips(l), t ? ay.positionToTwips(*t) : y_,
                      w ? ax.sizeToTwips(*w) : widthTwips(), h ? ay.sizeToTwips(*h) : heightTwips());
 }

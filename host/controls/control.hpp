@@ -32,15 +32,22 @@ struct ControlEvents {
 };
 
 // Grows on every change of any constituent's geometry, so derived sizes can be cached cheaply.
+// The extent epoch grows only on scale and border changes: a container's scale mapping is kept
+// for its own size, so moving or resizing a constituent does not make it map its scale anew.
 namespace detail {
 extern uint64_t gGeometryEpoch;
-}
+extern uint64_t gExtentEpoch;
+}  // namespace detail
 inline uint64_t geometryEpoch() {
     return detail::gGeometryEpoch;
+}
+inline uint64_t extentEpoch() {
+    return detail::gExtentEpoch;
 }
 // Anything that changes how a container maps its scale (a size, a scale, a border) calls this.
 inline void bumpGeometryEpoch() {
     ++detail::gGeometryEpoch;
+    ++detail::gExtentEpoch;
 }
 
 class Control {

@@ -17,14 +17,6 @@ PictureBox::~PictureBox() {
     if (dc_) releaseDC(dc_);
 }
 
-void PictureBox::setBorderStyle(int16_t v) {
-    if (v != 0 && v != 1) raise(err::InvalidPropertyValue);
-    if (v == borderStyle_) return;
-    borderStyle_ = v;
-    bumpGeometryEpoch();
-    invalidate();
-}
-
 void PictureBox::surfaceSize(int32_t& width, int32_t& height) const {
     const ScreenMetrics& s = root().Screen();
     ClientSize& c = clientSize_;
@@ -34,6 +26,14 @@ void PictureBox::surfaceSize(int32_t& width, int32_t& height) const {
     }
     width = c.width;
     height = c.height;
+}
+
+void PictureBox::setBorderStyle(int16_t v) {
+    if (v != 0 && v != 1) raise(err::InvalidPropertyValue);
+    if (v == borderStyle_) return;
+    borderStyle_ = v;
+    bumpGeometryEpoch();
+    invalidate();
 }
 
 int32_t PictureBox::surfaceWidth() const {
@@ -99,15 +99,19 @@ void PictureBox::ensureCovers(int32_t width, int32_t height) {
     drawn_ = std::move(grown);
 }
 
-void PictureBox::fillSolid(const RECT& r, COLORREF color) {
+// Every fill comes here, one call per band of a gradient, so it stays small: a narrow band
+// over the rows of the one before only joins the queue.
+inline void PictureBox::fillArgb(const RECT& r, uint32_t argb) {
     invalidate();
-    const uint32_t argb = argbFromColorref(color);
-    constexpr int32_t kNarrow = 32;  // wider fills are row-friendly already
     const bool sameRows = !pending_.empty() && r.top == pendingTop_ && r.bottom == pendingBottom_;
-    if (sameRows) {
+    if (sameRows)
         pending_.push_back({r.left, r.right, argb});
-        return;
-    }
+    else
+        startFill(r, argb);
+}
+
+void PictureBox::startFill(const RECT& r, uint32_t argb) {
+    constexpr int32_t kNarrow = 32;  // wider fills are row-friendly already
     flushPending();
     if (r.right - r.left <= kNarrow && r.bottom - r.top > 1) {
         pendingTop_ = r.top, pendingBottom_ = r.bottom;
@@ -115,6 +119,19 @@ void PictureBox::fillSolid(const RECT& r, COLORREF color) {
         return;
     }
     fillNow(r, argb);
+}
+
+void PictureBox::fillSolid(const RECT& r, COLORREF color) {
+    fillArgb(r, argbFromColorref(color));
+}
+
+// FillRect's clipping, as DrawSurface does it, without the two virtual calls.
+void PictureBox::fillClipped(const RECT& rect, COLORREF color) {
+    int32_t width, height;
+    PictureBox::surfaceSize(width, height);
+    const RECT r{std::max<int32_t>(rect.left, 0), std::max<int32_t>(rect.top, 0),
+                 std::min<int32_t>(rect.right, width), std::min<int32_t>(rect.bottom, height)};
+    if (r.left < r.right && r.top < r.bottom) fillArgb(r, argbFromColorref(color));
 }
 
 void PictureBox::fillNow(const RECT& r, uint32_t argb) {
@@ -153,33 +170,41 @@ void PictureBox::flushPending() const {
 void PictureBox::Line(double x1, double y1, double x2, double y2, std::optional<OLE_COLOR> color,
                       LineMode mode) {
     const OLE_COLOR c = color ? *color : foreColor_;
-    COLORREF rgb;
-    if (OleTranslateColor(c, 0, &rgb) != S_OK) raise(err::InvalidPropertyValue);
-    const ScaleAxis& ax = axisX();
-    const ScaleAxis& ay = axisY();
-    const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
+    COLORREF rgb = c;  // a plain colour translates to itself
+    if ((c >> 24) != 0 && OleTranslateColor(c, 0, &rgb) != S_OK) raise(err::InvalidPropertyValue);
+    // Painters draw hundreds of boxes in a row: both axes are looked up once, and the screen
+    // read directly, as twipsPerPixelX/Y do.
+    const Axes& axes = Container::axes();
+    const ScaleAxis& ax = axes.x;
+    const ScaleAxis& ay = axes.y;
+    const ScreenMetrics& screen = root().Screen();
+    const double tx = screen.twipsPerPixelX, ty = screen.twipsPerPixelY;
     int32_t px1 = pixelEdge(ax.positionToTwips(csng(x1)), tx);
     int32_t py1 = pixelEdge(ay.positionToTwips(csng(y1)), ty);
     int32_t px2 = pixelEdge(ax.positionToTwips(csng(x2)), tx);
     int32_t py2 = pixelEdge(ay.positionToTwips(csng(y2)), ty);
     int32_t sw, sh;
-    surfaceSize(sw, sh);
+    PictureBox::surfaceSize(sw, sh);
+    const uint32_t argb = argbFromColorref(rgb);
+    if (mode == LineMode::BoxFill) {
+        // The painters' case, kept free of the general path's calls.
+        countFill();  // issued, like FillRect, even where nothing is inside the surface
+        const RECT rc{std::max(std::min(px1, px2), 0), std::max(std::min(py1, py2), 0),
+                      std::min(std::max(px1, px2), sw), std::min(std::max(py1, py2), sh)};
+        if (rc.left < rc.right && rc.top < rc.bottom) fillArgb(rc, argb);
+        return;
+    }
     auto fill = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
         RECT rc{std::max(l, 0), std::max(t, 0), std::min(r, sw), std::min(b, sh)};
-        if (rc.left < rc.right && rc.top < rc.bottom) fillSolid(rc, rgb);
+        if (rc.left < rc.right && rc.top < rc.bottom) fillArgb(rc, argb);
     };
-    if (mode != LineMode::Line) {
+    if (mode == LineMode::Box) {
         const int32_t l = std::min(px1, px2), r = std::max(px1, px2);
         const int32_t t = std::min(py1, py2), b = std::max(py1, py2);
-        if (mode == LineMode::BoxFill) {
-            countFill();  // issued, like FillRect, even where nothing is inside the surface
-            fill(l, t, r, b);
-        } else {
-            fill(l, t, r, t + 1);
-            fill(l, b - 1, r, b);
-            fill(l, t, l + 1, b);
-            fill(r - 1, t, r, b);
-        }
+        fill(l, t, r, t + 1);
+        fill(l, b - 1, r, b);
+        fill(l, t, l + 1, b);
+        fill(r - 1, t, r, b);
         return;
     }
     // A one-pixel line; the end point is not drawn, as with the platform's line drawing.

@@ -53,8 +53,11 @@ class PictureBox : public Container, public DrawSurface {
     int32_t surfaceHeight() const override;
     void surfaceSize(int32_t& width, int32_t& height) const override;
     void fillSolid(const RECT& r, COLORREF color) override;
+    void fillClipped(const RECT& rect, COLORREF color) override;
 
   private:
+    void fillArgb(const RECT& r, uint32_t argb);
+    [[gnu::noinline]] void startFill(const RECT& r, uint32_t argb);
     void ensureCovers(int32_t width, int32_t height);
     void flushPending() const;
     void fillNow(const RECT& r, uint32_t argb);

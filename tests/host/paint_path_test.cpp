@@ -1,0 +1,225 @@
+// The painters' short cuts against the general paths they stand for: FillRect's one-call
+// clipping on a picture box against the surface's plain size-then-fill, Line's box fill against
+// mapping each corner through the scale and filling the result, and the pixel edge's rounding
+// against the floor it replaces.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "host/controls/picture_box.hpp"
+#include "host/error.hpp"
+#include "host/gdi.hpp"
+#include "host/scale.hpp"
+#include "host/variant.hpp"
+#include "scene_fixture.hpp"
+
+namespace host {
+namespace {
+
+using namespace testing;
+
+// The rounding as first written: floor, then the clamp.
+int32_t plainPixelEdge(double twips, double twipsPerPixel) {
+    const double px = std::floor(twips / twipsPerPixel + 0.5);
+    if (!(px > -1e9)) return -1000000000;
+    if (px > 1e9) return 1000000000;
+    return static_cast<int32_t>(px);
+}
+
+TEST(PaintPathTest, PixelEdgeRoundsAsTheFloorDoes) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double tpps[] = {15, 12, 13.333333015441895, 1};
+    const double twips[] = {
+        0,         -0.0,       7.5,       -7.5,       7.4999999,  -7.5000001,   22.5,
+        -22.5,     1e-300,     -1e-300,   14.999,     -15.001,    1.5e10,       -1.5e10,
+        1e9 - 0.5, -1e9 + 0.5, 1e9 - 1.5, -1e9 - 0.5, -1e9 - 1.5, 999999999.49, -999999999.51,
+        3.4e38,    -3.4e38,    nan,       inf,        -inf};
+    for (double tpp : tpps)
+        for (double t : twips)
+            for (double scaled : {t, t * tpp})  // also the same values in pixels
+                EXPECT_EQ(pixelEdge(scaled, tpp), plainPixelEdge(scaled, tpp))
+                    << scaled << " twips at " << tpp << " twips per pixel";
+}
+
+TEST(PaintPathTest, CintRoundsAsRoundHalfEvenDoes) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {
+        0,       -0.0,         0.5,           1.5,          2.5,          -0.5,    -1.5,
+        -2.5,    0.49999,      -0.50001,      254.5,        255.5,        32767.0, 32767.49,
+        32767.5, 32768.0,      -32768.0,      -32768.5,     -32768.51,    65535.5, 1e10,
+        -1e10,   2147483647.0, -2147483648.0, 2147483648.5, 4294967296.0, 1e300,   -1e300,
+        1e-300,  nan,          inf,           -inf};
+    for (double v : values) {
+        const double r = roundHalfEven(v);
+        const bool fits = r >= -32768.0 && r <= 32767.0;
+        try {
+            const int16_t got = cint(v);
+            EXPECT_TRUE(fits) << v << " gave " << got;
+            if (fits) {
+                EXPECT_EQ(got, static_cast<int16_t>(r)) << v;
+            }
+        } catch (const RuntimeError& e) {
+            EXPECT_FALSE(fits) << v;
+            EXPECT_EQ(e.number(), err::Overflow) << v;
+        }
+    }
+}
+
+// Two boxes of the same size on one control: one drawn through the short cut, one through the
+// plain path, compared pixel for pixel (both undrawn counts as equal).
+class PaintPathBoxes : public ::testing::Test {
+  protected:
+    BasicSite site;
+    BareControl uc{site};
+    void SetUp() override { uc.setExtent(400 * 15, 400 * 15); }
+
+    PictureBox& box(const std::string& name, double wPx, double hPx, int16_t border) {
+        PictureBox& b = uc.add<PictureBox>(name);
+        b.setBorderStyle(border);
+        b.Move(0, 0, wPx * site.screenMetrics().twipsPerPixelX,
+               hPx * site.screenMetrics().twipsPerPixelY);
+        return b;
+    }
+
+    static void expectSamePixels(const PictureBox& a, const PictureBox& b,
+                                 const std::string& what) {
+        const Image* ia = a.persistentImage();
+        const Image* ib = b.persistentImage();
+        ASSERT_EQ(ia == nullptr, ib == nullptr) << what;
+        if (!ia) return;
+        ASSERT_EQ(ia->width(), ib->width()) << what;
+        ASSERT_EQ(ia->height(), ib->height()) << what;
+        int mismatches = 0;
+        for (int32_t y = 0; y < ia->height(); ++y)
+            for (int32_t x = 0; x < ia->width(); ++x)
+                if (ia->pixel(x, y) != ib->pixel(x, y) && ++mismatches <= 3)
+                    ADD_FAILURE() << what << ": pixel " << x << "," << y << " is "
+                                  << argbText(ia->pixel(x, y)) << ", plainly "
+                                  << argbText(ib->pixel(x, y));
+        EXPECT_EQ(a.opaqueArea(), b.opaqueArea()) << what;
+    }
+};
+
+struct BoxCase {
+    const char* what;
+    double wPx, hPx;
+    int16_t border;
+    float tpp;
+    double scaleW, scaleH;  // 0: twips
+};
+constexpr BoxCase kBoxCases[] = {
+    {"odd size, twips", 97, 13, 1, 15, 0, 0},
+    {"gradient scale, fractional pixels", 97, 10, 1, 15, 512, 512},
+    {"wide bar", 1904, 24, 1, 15, 512, 512},
+    {"tall, no border", 23, 301, 0, 15, 512, 512},
+    {"scale finer than pixels", 7, 5, 0, 15, 1000, 3},
+    {"another screen", 61, 29, 1, 12, 512, 100},
+    {"odd screen", 33, 17, 0, 13.333333f, 100, 7},
+};
+
+// Rectangles in fractions of the scale extents: inside, reversed, past every edge, empty.
+struct Frac {
+    double x1, y1, x2, y2;
+};
+constexpr Frac kRects[] = {
+    {0, 0, 1, 1},         {0.1, 0.2, 0.6, 0.9}, {0.6, 0.9, 0.1, 0.2}, {-0.5, -0.5, 0.3, 0.3},
+    {0.7, 0.7, 1.8, 2.5}, {1.5, 0, 2, 1},       {0.3, 0.3, 0.3, 0.8}, {0.25, 0.5, 0.75, 0.5},
+    {0.01, 0, 0.02, 1},   {0.999, 0.999, 1, 1}, {-2, -2, -1, -1},     {0.333, 0.1, 0.667, 0.9},
+};
+
+// Band sequences like the two painters': strips across the whole box, along either axis.
+std::vector<Frac> bands(bool vertical, int n) {
+    std::vector<Frac> out;
+    for (int k = 0; k <= n; ++k) {
+        const double a = 2.0 * k / (2.0 * n), b = (2.0 * k + 2) / (2.0 * n);
+        out.push_back(vertical ? Frac{0, a, 1, b} : Frac{a, 0, b, 1});
+    }
+    return out;
+}
+
+TEST_F(PaintPathBoxes, LineBoxFillMatchesMappingEachCorner) {
+    int n = 0;
+    for (const BoxCase& c : kBoxCases) {
+        site.screenMetrics().twipsPerPixelX = c.tpp;
+        site.screenMetrics().twipsPerPixelY = c.tpp;
+        std::vector<std::vector<Frac>> sequences;
+        for (const Frac& r : kRects) sequences.push_back({r});
+        sequences.push_back(bands(false, 256));
+        sequences.push_back(bands(true, 256));
+        sequences.push_back(std::vector<Frac>(std::begin(kRects), std::end(kRects)));
+        for (const auto& seq : sequences) {
+            const std::string tag = std::to_string(n++);
+            PictureBox& fast = box("f" + tag, c.wPx, c.hPx, c.border);
+            PictureBox& plain = box("p" + tag, c.wPx, c.hPx, c.border);
+            for (PictureBox* b : {&fast, &plain}) {
+                if (c.scaleW) b->setScaleWidth(c.scaleW);
+                if (c.scaleH) b->setScaleHeight(c.scaleH);
+            }
+            const double sw = fast.ScaleWidth(), sh = fast.ScaleHeight();
+            uint32_t colour = 0x102030;
+            for (const Frac& f : seq) {
+                colour = (colour * 2654435761u) & 0xFFFFFFu;
+                const double x1 = f.x1 * sw, y1 = f.y1 * sh, x2 = f.x2 * sw, y2 = f.y2 * sh;
+                const uint64_t fills = gdiCounters().fills;
+                fast.Line(x1, y1, x2, y2, colour, PictureBox::LineMode::BoxFill);
+                EXPECT_EQ(gdiCounters().fills, fills + 1) << "one fill issued per box";
+
+                // The plain path: each corner through the scale as a Single, rounded to a pixel
+                // edge, the corners ordered, the result clipped to the client area.
+                const ScaleAxis &ax = plain.axisX(), &ay = plain.axisY();
+                const int32_t px1 = plainPixelEdge(ax.positionToTwips(csng(x1)), c.tpp);
+                const int32_t py1 = plainPixelEdge(ay.positionToTwips(csng(y1)), c.tpp);
+                const int32_t px2 = plainPixelEdge(ax.positionToTwips(csng(x2)), c.tpp);
+                const int32_t py2 = plainPixelEdge(ay.positionToTwips(csng(y2)), c.tpp);
+                const RECT r{std::max(std::min(px1, px2), 0), std::max(std::min(py1, py2), 0),
+                             std::min(std::max(px1, px2), plain.surfaceWidth()),
+                             std::min(std::max(py1, py2), plain.surfaceHeight())};
+                if (r.left < r.right && r.top < r.bottom) plain.fillSolid(r, colour);
+            }
+            expectSamePixels(fast, plain, std::string(c.what) + ", sequence " + tag);
+        }
+    }
+}
+
+TEST_F(PaintPathBoxes, FillRectClipsAsTheSurfaceDoes) {
+    const RECT rects[] = {{0, 0, 97, 13},   {-5, -5, 3, 40}, {90, 2, 200, 11}, {10, 10, 5, 12},
+                          {4, 7, 4, 9},     {96, 0, 97, 13}, {0, 12, 97, 13},  {-9, -9, -1, -1},
+                          {30, -3, 31, 99}, {50, 6, 80, 7},  {0, 0, 1, 1},     {20, 0, 60, 13}};
+    int n = 0;
+    for (int16_t border : {int16_t{0}, int16_t{1}}) {
+        std::vector<std::vector<RECT>> sequences;
+        for (const RECT& r : rects) sequences.push_back({r});
+        sequences.push_back(std::vector<RECT>(std::begin(rects), std::end(rects)));
+        std::vector<RECT> columns, rows;
+        for (int32_t x = 100; x > -4; x -= 3) columns.push_back({x - 3, 0, x, 13});
+        for (int32_t y = 15; y > -2; y -= 1) rows.push_back({-1, y - 1, 98, y});
+        sequences.push_back(columns);
+        sequences.push_back(rows);
+        for (const auto& seq : sequences) {
+            const std::string tag = std::to_string(n++);
+            PictureBox& fast = box("f" + tag, 97 + 2 * border, 13 + 2 * border, border);
+            PictureBox& plain = box("p" + tag, 97 + 2 * border, 13 + 2 * border, border);
+            const HDC dc = fast.hDC();
+            COLORREF colour = 0x00ABCDEF;
+            for (const RECT& r : seq) {
+                colour = (colour * 2654435761u) & 0xFFFFFFu;
+                const HBRUSH brush = CreateSolidBrush(colour);
+                const uint64_t fills = gdiCounters().fills;
+                EXPECT_NE(FillRect(dc, &r, brush), 0);
+                EXPECT_EQ(gdiCounters().fills, fills + 1);
+                DeleteObject(brush);
+                plain.DrawSurface::fillClipped(r, colour);  // size, clip, then fillSolid
+            }
+            expectSamePixels(fast, plain, "border " + std::to_string(border) + ", sequence " + tag);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace host
