@@ -52,13 +52,8 @@ void setSystemColors(const SystemColorTable& table) {
     gTable = table;
 }
 
-HRESULT OleTranslateColor(OLE_COLOR color, uint32_t /*palette*/, COLORREF* out) {
-    const uint32_t top = color >> 24;
-    if (top == 0) {
-        if (out) *out = color;
-        return S_OK;
-    }
-    if (top == 0x80 && (color & 0x00FFFF00u) == 0 && (color & 0xFFu) < SystemColorCount) {
+HRESULT detail::translateNonPlainColor(OLE_COLOR color, COLORREF* out) {
+    if ((color >> 24) == 0x80 && (color & 0x00FFFF00u) == 0 && (color & 0xFFu) < SystemColorCount) {
         if (out) *out = gTable[color & 0xFFu];
         return S_OK;
     }

@@ -33,7 +33,17 @@ void setSystemColors(const SystemColorTable& table);
 // OleTranslateColor semantics: a plain colour passes, a system colour with a valid index becomes
 // the table's colour, anything else fails with E_INVALIDARG and leaves *out untouched.
 // The palette argument exists for callers written against the platform call; only 0 is used.
-HRESULT OleTranslateColor(OLE_COLOR color, uint32_t palette, COLORREF* out);
+// Plain colours, what painters pass band after band, translate inline.
+namespace detail {
+HRESULT translateNonPlainColor(OLE_COLOR color, COLORREF* out);
+}
+inline HRESULT OleTranslateColor(OLE_COLOR color, uint32_t /*palette*/, COLORREF* out) {
+    if ((color >> 24) == 0) {
+        if (out) *out = color;
+        return S_OK;
+    }
+    return detail::translateNonPlainColor(color, out);
+}
 
 // True when the colour translates (what a constituent accepts as a colour property).
 bool isValidColor(OLE_COLOR color);

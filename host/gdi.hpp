@@ -38,14 +38,24 @@ class DrawSurface {
     // A rectangle as FillRect receives it: clipped here to the surface, and filled if anything
     // is left. One call per fill; a surface may override it to clip and fill without the two
     // calls above.
-    virtual void fillClipped(const RECT& rect, COLORREF color) {
-        int32_t width, height;
-        surfaceSize(width, height);
-        const RECT r{std::max<int32_t>(rect.left, 0), std::max<int32_t>(rect.top, 0),
-                     std::min<int32_t>(rect.right, width), std::min<int32_t>(rect.bottom, height)};
-        if (r.left < r.right && r.top < r.bottom) fillSolid(r, color);
-    }
+    virtual void fillClipped(const RECT& rect, COLORREF color);
 };
+
+// `r` clipped to a surface of `width` x `height` pixels; empty() tells whether anything is left.
+inline RECT clipToSurface(const RECT& r, int32_t width, int32_t height) {
+    return {std::max<int32_t>(r.left, 0), std::max<int32_t>(r.top, 0),
+            std::min<int32_t>(r.right, width), std::min<int32_t>(r.bottom, height)};
+}
+inline bool isEmpty(const RECT& r) {
+    return !(r.left < r.right && r.top < r.bottom);
+}
+
+inline void DrawSurface::fillClipped(const RECT& rect, COLORREF color) {
+    int32_t width, height;
+    surfaceSize(width, height);
+    const RECT r = clipToSurface(rect, width, height);
+    if (!isEmpty(r)) fillSolid(r, color);
+}
 
 struct GdiCounters {
     uint64_t fills = 0;         // FillRect calls that reached a valid surface, and box fills

@@ -129,9 +129,8 @@ void PictureBox::fillSolid(const RECT& r, COLORREF color) {
 void PictureBox::fillClipped(const RECT& rect, COLORREF color) {
     int32_t width, height;
     PictureBox::surfaceSize(width, height);
-    const RECT r{std::max<int32_t>(rect.left, 0), std::max<int32_t>(rect.top, 0),
-                 std::min<int32_t>(rect.right, width), std::min<int32_t>(rect.bottom, height)};
-    if (r.left < r.right && r.top < r.bottom) fillArgb(r, argbFromColorref(color));
+    const RECT r = clipToSurface(rect, width, height);
+    if (!isEmpty(r)) fillArgb(r, argbFromColorref(color));
 }
 
 void PictureBox::fillNow(const RECT& r, uint32_t argb) {
@@ -170,8 +169,8 @@ void PictureBox::flushPending() const {
 void PictureBox::Line(double x1, double y1, double x2, double y2, std::optional<OLE_COLOR> color,
                       LineMode mode) {
     const OLE_COLOR c = color ? *color : foreColor_;
-    COLORREF rgb = c;  // a plain colour translates to itself
-    if ((c >> 24) != 0 && OleTranslateColor(c, 0, &rgb) != S_OK) raise(err::InvalidPropertyValue);
+    COLORREF rgb;
+    if (OleTranslateColor(c, 0, &rgb) != S_OK) raise(err::InvalidPropertyValue);
     // Painters draw hundreds of boxes in a row: both axes are looked up once, and the screen
     // read directly, as twipsPerPixelX/Y do.
     const Axes& axes = Container::axes();
@@ -186,21 +185,18 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, std::optional<
     int32_t sw, sh;
     PictureBox::surfaceSize(sw, sh);
     const uint32_t argb = argbFromColorref(rgb);
-    if (mode == LineMode::BoxFill) {
-        // The painters' case, kept free of the general path's calls.
-        countFill();  // issued, like FillRect, even where nothing is inside the surface
-        const RECT rc{std::max(std::min(px1, px2), 0), std::max(std::min(py1, py2), 0),
-                      std::min(std::max(px1, px2), sw), std::min(std::max(py1, py2), sh)};
-        if (rc.left < rc.right && rc.top < rc.bottom) fillArgb(rc, argb);
-        return;
-    }
     auto fill = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
-        RECT rc{std::max(l, 0), std::max(t, 0), std::min(r, sw), std::min(b, sh)};
-        if (rc.left < rc.right && rc.top < rc.bottom) fillArgb(rc, argb);
+        const RECT rc = clipToSurface({l, t, r, b}, sw, sh);
+        if (!isEmpty(rc)) fillArgb(rc, argb);
     };
-    if (mode == LineMode::Box) {
+    if (mode != LineMode::Line) {
         const int32_t l = std::min(px1, px2), r = std::max(px1, px2);
         const int32_t t = std::min(py1, py2), b = std::max(py1, py2);
+        if (mode == LineMode::BoxFill) {
+            countFill();  // issued, like FillRect, even where nothing is inside the surface
+            fill(l, t, r, b);
+            return;
+        }
         fill(l, t, r, t + 1);
         fill(l, b - 1, r, b);
         fill(l, t, l + 1, b);
