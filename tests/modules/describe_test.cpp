@@ -11,14 +11,7 @@ namespace {
 
 // The class of a module file, read without loading it: the stand-in carries Ombrebar's type
 // library, and its constructor would leave a marker if any of its code ran.
-class DescribeClassTest : public ::testing::Test {
-  protected:
-    TempDir dir;
-    std::string marker = dir / "marker";
-    EnvVar env{"CTL_TEST_MARKER", marker};
-
-    bool markerExists() const { return ::access(marker.c_str(), F_OK) == 0; }
-};
+class DescribeClassTest : public MarkerTest {};
 
 TEST_F(DescribeClassTest, TheFilesClassIsTheOneItsInstancesGetAndNothingRuns) {
     const std::string path = copyModule(MARKER_MODULE_TYPELIB, dir / "m.so");

@@ -13,14 +13,9 @@ namespace {
 
 // Each refused entry: a registry line pointing at a stand-in module whose constructor would
 // leave a marker file. Nothing may run, and the error names the line.
-class LoaderTest : public ::testing::Test {
+class LoaderTest : public MarkerTest {
   protected:
-    TempDir dir;
-    std::string marker = dir / "marker";
-    EnvVar env{"CTL_TEST_MARKER", marker};
     std::string registry = dir / "registry";
-
-    bool markerExists() const { return ::access(marker.c_str(), F_OK) == 0; }
     // Writes a registry whose third line names `module`, and creates the class through it.
     std::string refusal(const std::string& module) {
         writeFile(registry,

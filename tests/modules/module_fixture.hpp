@@ -102,6 +102,17 @@ class EnvVar {
 };
 
 // Ombrebar copied into a folder of its own and registered in a registry of its own.
+// A folder with a marker file path that the stand-in module's constructor would create: a test
+// that finds no marker proves no code of the module ran.
+class MarkerTest : public ::testing::Test {
+  protected:
+    TempDir dir;
+    std::string marker = dir / "marker";
+    EnvVar env{"CTL_TEST_MARKER", marker};
+
+    bool markerExists() const { return ::access(marker.c_str(), F_OK) == 0; }
+};
+
 class OmbrebarTest : public ::testing::Test {
   protected:
     TempDir dir;
