@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/density.hpp"
 #include "host/error.hpp"
 #include "host/user_control.hpp"
 #include "host/variant.hpp"
@@ -26,6 +27,10 @@ void PictureBox::surfaceSize(int32_t& width, int32_t& height) const {
     }
     width = c.width;
     height = c.height;
+}
+
+int32_t PictureBox::borderPixels() const {
+    return borderStyle_ == 1 ? scaledLineWidth(2, twipsPerPixelX()) : 0;
 }
 
 void PictureBox::setBorderStyle(int16_t v) {
@@ -178,10 +183,16 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, std::optional<
     const ScaleAxis& ay = axes.y;
     const ScreenMetrics& screen = root().Screen();
     const double tx = screen.twipsPerPixelX, ty = screen.twipsPerPixelY;
-    int32_t px1 = pixelEdge(ax.positionToTwips(csng(x1)), tx);
-    int32_t py1 = pixelEdge(ay.positionToTwips(csng(y1)), ty);
-    int32_t px2 = pixelEdge(ax.positionToTwips(csng(x2)), tx);
-    int32_t py2 = pixelEdge(ay.positionToTwips(csng(y2)), ty);
+    // Points round where they lie in the user control, as constituents' edges do: a box
+    // reaching the scale's far edge ends at the client's last pixel.
+    double otx, oty;
+    clientOriginTwips(otx, oty);
+    int32_t opx, opy;
+    clientOrigin(opx, opy);
+    int32_t px1 = pixelEdge(otx + ax.positionToTwips(csng(x1)), tx) - opx;
+    int32_t py1 = pixelEdge(oty + ay.positionToTwips(csng(y1)), ty) - opy;
+    int32_t px2 = pixelEdge(otx + ax.positionToTwips(csng(x2)), tx) - opx;
+    int32_t py2 = pixelEdge(oty + ay.positionToTwips(csng(y2)), ty) - opy;
     int32_t sw, sh;
     PictureBox::surfaceSize(sw, sh);
     const uint32_t argb = argbFromColorref(rgb);
