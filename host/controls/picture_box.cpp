@@ -183,16 +183,10 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, std::optional<
     const ScaleAxis& ay = axes.y;
     const ScreenMetrics& screen = root().Screen();
     const double tx = screen.twipsPerPixelX, ty = screen.twipsPerPixelY;
-    // Points round where they lie in the user control, as constituents' edges do: a box
-    // reaching the scale's far edge ends at the client's last pixel.
-    double otx, oty;
-    clientOriginTwips(otx, oty);
-    int32_t opx, opy;
-    clientOrigin(opx, opy);
-    int32_t px1 = pixelEdge(otx + ax.positionToTwips(csng(x1)), tx) - opx;
-    int32_t py1 = pixelEdge(oty + ay.positionToTwips(csng(y1)), ty) - opy;
-    int32_t px2 = pixelEdge(otx + ax.positionToTwips(csng(x2)), tx) - opx;
-    int32_t py2 = pixelEdge(oty + ay.positionToTwips(csng(y2)), ty) - opy;
+    int32_t px1 = pixelEdge(ax.positionToTwips(csng(x1)), tx);
+    int32_t py1 = pixelEdge(ay.positionToTwips(csng(y1)), ty);
+    int32_t px2 = pixelEdge(ax.positionToTwips(csng(x2)), tx);
+    int32_t py2 = pixelEdge(ay.positionToTwips(csng(y2)), ty);
     int32_t sw, sh;
     PictureBox::surfaceSize(sw, sh);
     const uint32_t argb = argbFromColorref(rgb);

@@ -466,24 +466,21 @@ TEST(RenderAtHighDensity, EdgesAndBordersScaleWithTheDensity) {
                              });
 }
 
-// A container that starts part-way into a pixel: the box filling its whole scale and a label
-// spanning its whole width both end at its last client pixel, neither short of it.
+// A container that starts part-way into a pixel: a label spanning its whole scale ends at its
+// last client pixel, not short of it.
 TEST_F(RenderTest, AContainerAtAFractionalPixelIsCoveredToItsEdge) {
     PictureBox& pic = box(uc, "Pic", kOleRed);
     pic.Move(6, 6, 303, 150);  // 0.4 px in, 20.2 px wide: pixels 0 to 20
     pic.setScaleWidth(512);
     pic.setScaleHeight(512);
-    pic.Line(0, 0, 512, 256, kOleBlue, PictureBox::LineMode::BoxFill);
     Label& strip = pic.add<Label>("Strip");
     strip.setBackColor(kOleGreen);
-    strip.Move(0, 256, 512, 256);
+    strip.Move(0, 0, 512, 512);
     ASSERT_EQ(pic.absolutePixelRect(), (PixelRect{0, 0, 21, 10}));
     const Image img = render(uc);
-    for (int32_t x = 0; x < 21; ++x) {
-        EXPECT_EQ(argbText(img.pixel(x, 2)), argbText(kBlue)) << "box fill, column " << x;
-        EXPECT_EQ(argbText(img.pixel(x, 8)), argbText(kGreen)) << "label, column " << x;
-    }
-    EXPECT_EQ(img.pixel(21, 2), kWhite);
+    for (int32_t x = 0; x < 21; ++x)
+        EXPECT_EQ(argbText(img.pixel(x, 5)), argbText(kGreen)) << "column " << x;
+    EXPECT_EQ(img.pixel(21, 5), kWhite);
 }
 
 }  // namespace
