@@ -66,30 +66,33 @@ class MemberIndex {
     }
 
   private:
-    template <class Member>
-    constexpr void insertId(std::span<const Member> members, size_t i) {
-        for (size_t s = idHash(members[i].dispid);; s = (s + 1) & (kSlots - 1)) {
-            if (ids_[s] == 0) {
-                ids_[s] = static_cast<uint8_t>(i + 1);
+    using Slots = std::array<uint8_t, kSlots>;
+    // Puts position `i` at the first free slot from `s` on, unless a slot on the way already
+    // holds an equal member: the first wins.
+    template <class Same>
+    static constexpr void insert(Slots& slots, size_t s, size_t i, Same same) {
+        for (;; s = (s + 1) & (kSlots - 1)) {
+            if (slots[s] == 0) {
+                slots[s] = static_cast<uint8_t>(i + 1);
                 return;
             }
-            if (members[ids_[s] - 1u].dispid == members[i].dispid) return;  // the first wins
+            if (same(slots[s] - 1u)) return;
         }
+    }
+    template <class Member>
+    constexpr void insertId(std::span<const Member> members, size_t i) {
+        insert(ids_, idHash(members[i].dispid), i,
+               [&](size_t p) { return members[p].dispid == members[i].dispid; });
     }
     template <class Member>
     constexpr void insertName(std::span<const Member> members, size_t i) {
-        for (size_t s = nameHash(members[i].name);; s = (s + 1) & (kSlots - 1)) {
-            if (names_[s] == 0) {
-                names_[s] = static_cast<uint8_t>(i + 1);
-                return;
-            }
-            if (equalsIgnoringAsciiCase(members[names_[s] - 1u].name, members[i].name)) return;
-        }
+        insert(names_, nameHash(members[i].name), i,
+               [&](size_t p) { return equalsIgnoringAsciiCase(members[p].name, members[i].name); });
     }
 
     // Member position + 1; 0 is an empty slot.
-    std::array<uint8_t, kSlots> ids_{};
-    std::array<uint8_t, kSlots> names_{};
+    Slots ids_{};
+    Slots names_{};
     bool built_ = false;
 };
 
