@@ -17,6 +17,7 @@
 #include "host/color.hpp"
 #include "host/error.hpp"
 #include "host/font.hpp"
+#include "host/member_doc.hpp"
 #include "host/member_index.hpp"
 #include "host/variant.hpp"
 
@@ -115,16 +116,19 @@ struct ClassInfo {
     std::span<const MemberInfo> members;
     std::span<const EventInfo> events;
     std::span<const EnumInfo> enums;
+    // The reference of the class: descriptions, defaults, ranges, persistence (none if null).
+    const ClassDoc* doc = nullptr;
 
     constexpr ClassInfo() = default;
     constexpr ClassInfo(std::string_view name, std::string_view progId,
                         std::span<const MemberInfo> members, std::span<const EventInfo> events,
-                        std::span<const EnumInfo> enums)
+                        std::span<const EnumInfo> enums, const ClassDoc* doc = nullptr)
         : name(name),
           progId(progId),
           members(members),
           events(events),
           enums(enums),
+          doc(doc),
           index_(members) {}
 
     // DISPID 0 reaches the member with that DISPID, else the one flagged as default member.
