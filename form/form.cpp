@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "host/ascii.hpp"
 #include "host/error.hpp"
 
 namespace form {
@@ -117,19 +118,11 @@ bool validControlName(std::string_view name) {
                        [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '_'; });
 }
 
-namespace {
-bool sameName(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-}  // namespace
-
 Form::Form(std::shared_ptr<Environment> env) : env_(std::move(env)) {}
 
 InstanceRef Form::find(std::string_view name) const {
     for (const InstanceRef& i : instances_)
-        if (sameName(i->name(), name)) return i;
+        if (host::equalsIgnoringAsciiCase(i->name(), name)) return i;
     return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "form/form_render.hpp"
+#include "host/codec/pixels.hpp"
 #include "host/error.hpp"
 #include "host/picture.hpp"
 
@@ -159,17 +160,9 @@ class Cursors {
         for (int32_t y = 0; y < img.height(); ++y) {
             auto* row =
                 reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
-            for (int32_t x = 0; x < img.width(); ++x) {
-                // The cursor wants straight alpha.
-                const uint32_t p = img.pixel(x, y), a = p >> 24;
-                uint32_t out = p;
-                if (a != 0 && a != 255) {
-                    out = a << 24;
-                    for (int sh = 0; sh < 24; sh += 8)
-                        out |= std::min<uint32_t>(255, (((p >> sh) & 255) * 255 + a / 2) / a) << sh;
-                }
-                row[x] = out;
-            }
+            // The cursor wants straight alpha.
+            for (int32_t x = 0; x < img.width(); ++x)
+                row[x] = host::codec::unpremultiply(img.pixel(x, y));
         }
         SDL_Cursor* c = SDL_CreateColorCursor(s, img.width() / 2, img.height() / 2);
         SDL_FreeSurface(s);

@@ -352,7 +352,7 @@ TEST_P(CorruptForm, IsRefusedNamingFileControlAndKey) {
         parseFormDocument(text, "form.json", classes());
         FAIL() << "accepted";
     } catch (const host::RuntimeError& e) {
-        EXPECT_EQ(e.number(), kInvalidFileFormat);
+        EXPECT_EQ(e.number(), host::err::InvalidFileFormat);
         EXPECT_THAT(e.description(), HasSubstr(std::string("form.json: ") + GetParam().message));
     }
 }
