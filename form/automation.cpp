@@ -698,15 +698,10 @@ int moveFn(lua_State* L) {
     return 0;
 }
 
-host::Image renderInstance(Instance& inst) {
-    GdiScope scope(inst.gdi());
-    return inst.control().render();
-}
-
 int renderFn(lua_State* L) {
     InstanceRef inst = checkControl(L, 1, "render");
     const std::string path = checkString(L, 2, "render");
-    const host::Image img = renderInstance(*inst);
+    const host::Image img = inst->render();
     if (img.empty()) fail(host::err::InvalidCall, "render: the control has no pixels");
     host::codec::writePngFile(path, img);
     return 0;
@@ -715,7 +710,7 @@ int renderFn(lua_State* L) {
 int pixelFn(lua_State* L) {
     InstanceRef inst = checkControl(L, 1, "pixel");
     const int32_t x = checkInt32(L, 2, "pixel"), y = checkInt32(L, 3, "pixel");
-    const host::Image img = renderInstance(*inst);
+    const host::Image img = inst->render();
     if (x < 0 || y < 0 || x >= img.width() || y >= img.height())
         fail(host::err::SubscriptOutOfRange,
              "pixel: (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the " +
@@ -762,7 +757,7 @@ void pushTreeEntry(lua_State* L, const host::TreeNode& n) {
 
 int treeFn(lua_State* L) {
     InstanceRef inst = checkControl(L, 1, "tree");
-    const std::vector<host::TreeNode> all = inst->control().tree();
+    const std::vector<host::TreeNode> all = inst->tree();
     lua_createtable(L, static_cast<int>(all.size()), 0);
     for (size_t i = 0; i < all.size(); ++i) {
         pushTreeEntry(L, all[i]);
@@ -844,29 +839,26 @@ int mouseFn(lua_State* L) {
     e.x = checkInt32(L, 5, "mouse");
     e.y = checkInt32(L, 6, "mouse");
     e.timeMs = advance(a, 10);
-    GdiScope scope(inst->gdi());
     if (kind == "down")
-        inst->control().mouseDown(e);
+        inst->mouseDown(e);
     else if (kind == "up")
-        inst->control().mouseUp(e);
+        inst->mouseUp(e);
     else if (kind == "move")
-        inst->control().mouseMove(e);
+        inst->mouseMove(e);
     else
         badArgument(2, "mouse", "\"down\", \"up\" or \"move\" expected");
     return 0;
 }
 
 void clickAt(Automation& a, Instance& inst, int32_t x, int32_t y, int presses) {
-    EmbeddedControl& c = inst.control();
-    GdiScope scope(inst.gdi());
     for (int i = 0; i < presses; ++i) {
         host::MouseInput down{1, 0, x, y, advance(a, 10)};
-        c.mouseDown(down);
+        inst.mouseDown(down);
         host::MouseInput up{1, 0, x, y, advance(a, 10)};
-        c.mouseUp(up);
+        inst.mouseUp(up);
     }
     // The next call's press must not pair with this one into a double click.
-    a.clock += c.doubleClickMs() + 1;
+    a.clock += inst.doubleClickMs() + 1;
 }
 
 int clickFn(lua_State* L) {
@@ -886,19 +878,17 @@ int keyFn(lua_State* L) {
     const std::string kind = checkString(L, 2, "key");
     int16_t code = checkInt16(L, 3, "key");
     int16_t shift = lua_isnoneornil(L, 4) ? int16_t{0} : checkInt16(L, 4, "key");
-    GdiScope scope(inst->gdi());
-    EmbeddedControl& c = inst->control();
     lua_createtable(L, 0, 2);
     if (kind == "press") {
-        c.keyPress(code);
+        inst->keyPress(code);
         lua_pushinteger(L, code);
         lua_setfield(L, -2, "KeyAscii");
         return 1;
     }
     if (kind == "down")
-        c.keyDown(code, shift);
+        inst->keyDown(code, shift);
     else if (kind == "up")
-        c.keyUp(code, shift);
+        inst->keyUp(code, shift);
     else
         badArgument(2, "key", "\"down\", \"press\" or \"up\" expected");
     lua_pushinteger(L, code);
@@ -1112,7 +1102,7 @@ void newMeta(lua_State* L, const char* name, std::initializer_list<Binding> meth
         lua_pushcfunction(L, b.fn);
         lua_setfield(L, -2, b.name);
     }
-    // Scripts cannot reach or replace the metatables of host objects.
+    // Scripts cannot reach or replace the metatables of the container's objects.
     lua_pushboolean(L, 0);
     lua_setfield(L, -2, "__metatable");
     lua_pop(L, 1);

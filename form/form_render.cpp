@@ -23,24 +23,12 @@ inline uint32_t over(uint32_t s, uint32_t d) {
     return out;
 }
 
-int32_t pixels(double twips, double twipsPerPixel) {
-    return host::pixelEdge(twips, twipsPerPixel);
-}
-
 }  // namespace
-
-host::PixelRect FormCanvas::placeOf(const Instance& instance) const {
-    const host::ScreenMetrics& s = form_->environment().screen;
-    const int32_t x = pixels(instance.left, s.twipsPerPixelX);
-    const int32_t y = pixels(instance.top, s.twipsPerPixelY);
-    const host::PixelRect r = instance.control().pixelRect();
-    return {x, y, x + r.width(), y + r.height()};
-}
 
 host::PixelRect FormCanvas::update() {
     const host::ScreenMetrics& s = form_->environment().screen;
-    const int32_t w = pixels(form_->width, s.twipsPerPixelX);
-    const int32_t h = pixels(form_->height, s.twipsPerPixelY);
+    const int32_t w = host::pixelEdge(form_->width, s.twipsPerPixelX);
+    const int32_t h = host::pixelEdge(form_->height, s.twipsPerPixelY);
     if (w < 1 || h < 1 || w > kMaxFormPixels || h > kMaxFormPixels)
         host::raise(host::err::InvalidCall, "The form would be " + std::to_string(w) + " x " +
                                                 std::to_string(h) + " pixels; at most " +
@@ -58,19 +46,17 @@ host::PixelRect FormCanvas::update() {
                                 [&](const Layer& l) { return l.instance == inst; });
         Layer layer;
         layer.instance = inst;
-        layer.place = placeOf(*inst);
-        EmbeddedControl& control = inst->control();
-        const host::PixelRect changed = control.takeDirtyRegion();
+        layer.place = inst->place();
+        const host::PixelRect changed = inst->takeDirtyRegion();
         const bool sameSize = old != layers_.end() && old->pixels.width() == layer.place.width() &&
                               old->pixels.height() == layer.place.height();
-        GdiScope scope(inst->gdi());
         if (!sameSize) {
-            layer.pixels = layer.place.empty() ? host::Image() : control.render();
+            layer.pixels = layer.place.empty() ? host::Image() : inst->render();
             dirty = dirty.unite(layer.place);
         } else {
             layer.pixels = std::move(old->pixels);
             if (!changed.empty()) {
-                control.render(layer.pixels, changed);
+                inst->render(layer.pixels, changed);
                 dirty = dirty.unite(changed.offset(layer.place.x0, layer.place.y0));
             }
         }
@@ -102,12 +88,6 @@ void FormCanvas::compose(const host::PixelRect& region) {
             for (int32_t x = r.x0; x < r.x1; ++x) dst[x] = over(src[x - l.place.x0], dst[x]);
         }
     }
-}
-
-Instance* FormCanvas::controlAt(int32_t x, int32_t y) const {
-    for (auto it = layers_.rbegin(); it != layers_.rend(); ++it)
-        if (it->place.contains(x, y)) return it->instance.get();
-    return nullptr;
 }
 
 host::Image renderForm(Form& form) {

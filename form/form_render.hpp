@@ -22,11 +22,6 @@ class FormCanvas {
     host::PixelRect update();
     const host::Image& image() const { return image_; }
 
-    // The control at a pixel of the form (the topmost, the last created), or null.
-    Instance* controlAt(int32_t x, int32_t y) const;
-    // Where a control lies on the form, in pixels.
-    host::PixelRect placeOf(const Instance& instance) const;
-
   private:
     struct Layer {
         InstanceRef instance;
