@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "host/codec/pixels.hpp"
+#include "host/codec/png_encode.hpp"
 #include "host/dispatch.hpp"
 #include "host/gdi_tally.hpp"
 #include "host/render/renderer.hpp"
@@ -15,6 +17,20 @@ namespace {
 
 using host::PixelRect;
 using host::Variant;
+
+// A 16x16 arrow with a translucent shadow, read back from its PNG as a mouse icon would be.
+host::PictureRef arrowIcon() {
+    host::Image image(16, 16);
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 16; ++x) {
+            const uint32_t pixel = x <= y / 2 ? (x == 0 || x == y / 2 ? 0xFF000000u : 0xFFFFFFFFu)
+                                   : x == y / 2 + 1 ? host::codec::premultiplied(96, 0, 0, 64)
+                                                    : 0u;
+            image.setPixel(x, y, pixel);
+        }
+    host::codec::PngEncoder encoder;
+    return host::Picture::fromBytes(encoder.encode(image));
+}
 
 void expectSameTree(const std::vector<host::TreeNode>& mine,
                     const std::vector<host::TreeNode>& theirs) {
@@ -168,7 +184,7 @@ TEST_F(RemoteViewTest, CursorComesBackAsTheControlHasIt) {
                   [&] { host::letProperty(*bar, "MousePointer", Variant(int32_t{16})); }),
               380);
     EXPECT_EQ(bar->mousePointer(), 2) << "a refused value leaves the pointer";
-    const auto icon = host::Picture::fromFile(TESTDATA_DIR "/pngsuite/png/basn6a08.png");
+    const auto icon = arrowIcon();
     host::setProperty(*bar, "MouseIcon", Variant(icon));
     const host::PictureRef back = bar->mouseIcon();
     ASSERT_NE(back, nullptr);

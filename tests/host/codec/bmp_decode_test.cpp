@@ -46,24 +46,21 @@ TEST(BmpDecodeTest, EveryBmpsuiteGoodFileDecodesToItsReference) {
 }
 
 // pngsuite/bmp holds the PngSuite pictures converted to 32-bit BMPs (124-byte header, alpha
-// mask); json/ has their pixels. For 16-bit pictures the BMPs hold the converter's 8-bit values:
-// the _to8 file where there is one, else the high byte of each 16-bit sample (which is what
-// basn4a16.bmp and the other three such files hold, byte for byte).
+// mask); expected/ has their pixels. For 16-bit pictures the BMPs hold the converter's 8-bit
+// values: the _to8 file where there is one, else the high byte of each 16-bit sample (which is
+// what basn4a16.bmp and the other three such files hold, byte for byte).
 TEST(BmpDecodeTest, EveryPngSuiteBmpDecodesToItsExpectedPixels) {
     const auto files = corpusFiles("pngsuite/bmp", ".bmp");
     for (const auto& file : files) {
         const std::string name = file.stem().string();
         SCOPED_TRACE(name);
-        auto json = corpusPath("pngsuite/json/" + name + "_to8.json");
-        const bool to8 = std::filesystem::exists(json);
-        if (!to8) json = corpusPath("pngsuite/json/" + name + ".json");
-        const std::vector<uint8_t> text = readBytes(json);
-        const auto samples = parseIntArray(std::string(text.begin(), text.end()));
-        ASSERT_TRUE(samples) << "malformed " << json;
-        const bool sixteenBit = !to8 && name.substr(name.size() - 2) == "16";
+        auto samples = expectedSamples(name + "_to8");
+        if (!samples) samples = expectedSamples(name);
+        ASSERT_TRUE(samples) << "no expected pixels";
         const Image image = decodeBmp(readBytes(file));
-        EXPECT_TRUE(samePixels(image, image.width(), image.height(),
-                               premultipliedFromRgba(*samples, sixteenBit, Reduce16::HighByte)));
+        EXPECT_TRUE(samePixels(
+            image, image.width(), image.height(),
+            premultipliedFromRgba(samples->values, samples->sixteenBit, Reduce16::HighByte)));
     }
 }
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -55,36 +54,33 @@ inline std::vector<uint8_t> readBytes(const std::filesystem::path& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// Parses "[1, 2, 3]" (blanks and line breaks anywhere); nothing for anything else.
-inline std::optional<std::vector<uint32_t>> parseIntArray(const std::string& text) {
+// The expected straight [r, g, b, a, ...] samples of a PngSuite picture, as stored in
+// pngsuite/expected/: NAME.rgba holds one byte a sample, NAME.rgba16 two (big-endian) for 16-bit
+// pictures. Nothing when neither file is there.
+struct ExpectedSamples {
     std::vector<uint32_t> values;
-    size_t i = 0;
-    auto skipBlanks = [&] {
-        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    };
-    skipBlanks();
-    if (i == text.size() || text[i++] != '[') return std::nullopt;
-    skipBlanks();
-    if (i < text.size() && text[i] == ']') return values;
-    for (;;) {
-        skipBlanks();
-        if (i == text.size() || !std::isdigit(static_cast<unsigned char>(text[i])))
+    bool sixteenBit = false;
+};
+
+inline std::optional<ExpectedSamples> expectedSamples(const std::string& name) {
+    const auto base = corpusPath("pngsuite/expected/" + name);
+    for (const bool sixteenBit : {false, true}) {
+        auto path = base;
+        path += sixteenBit ? ".rgba16" : ".rgba";
+        if (!std::filesystem::exists(path)) continue;
+        const std::vector<uint8_t> bytes = readBytes(path);
+        ExpectedSamples samples{{}, sixteenBit};
+        const size_t width = sixteenBit ? 2 : 1;
+        if (bytes.size() % (4 * width) != 0) {
+            ADD_FAILURE() << path << " does not hold whole pixels";
             return std::nullopt;
-        uint64_t v = 0;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-            v = v * 10 + static_cast<uint64_t>(text[i++] - '0');
-            if (v > UINT32_MAX) return std::nullopt;
         }
-        values.push_back(static_cast<uint32_t>(v));
-        skipBlanks();
-        if (i == text.size()) return std::nullopt;
-        if (text[i] == ']') break;
-        if (text[i++] != ',') return std::nullopt;
+        for (size_t i = 0; i < bytes.size(); i += width)
+            samples.values.push_back(sixteenBit ? (uint32_t{bytes[i]} << 8) | bytes[i + 1]
+                                                : bytes[i]);
+        return samples;
     }
-    ++i;
-    skipBlanks();
-    if (i != text.size()) return std::nullopt;
-    return values;
+    return std::nullopt;
 }
 
 // How 16-bit samples become 8-bit ones.

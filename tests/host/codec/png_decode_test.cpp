@@ -24,7 +24,7 @@ PngHeader headerOf(const std::vector<uint8_t>& png) {
     return {be32(16), be32(20), png[24], png[28] != 0};
 }
 
-// Every valid PngSuite file against the pixels in json/ (straight RGBA as stored, 16-bit
+// Every valid PngSuite file against the pixels in expected/ (straight RGBA as stored, 16-bit
 // samples for 16-bit files; the _to8 variants are another program's mixed rounding and are not
 // used). The decoder reduces 16 to 8 bits by rounding, as the expectation here does.
 //
@@ -43,11 +43,10 @@ TEST(PngDecodeTest, EveryValidPngSuiteFileDecodesToItsExpectedPixels) {
         ASSERT_GE(bytes.size(), 33u);
         const PngHeader header = headerOf(bytes);
 
-        const auto jsonPath = corpusPath("pngsuite/json/" + name + ".json");
-        const std::vector<uint8_t> jsonBytes = readBytes(jsonPath);
-        const auto samples = parseIntArray(std::string(jsonBytes.begin(), jsonBytes.end()));
-        ASSERT_TRUE(samples) << "malformed " << jsonPath;
-        const auto expected = premultipliedFromRgba(*samples, header.bits == 16);
+        const auto samples = expectedSamples(name);
+        ASSERT_TRUE(samples) << "no expected pixels";
+        ASSERT_EQ(samples->sixteenBit, header.bits == 16);
+        const auto expected = premultipliedFromRgba(samples->values, samples->sixteenBit);
 
         const Image image = decodePng(bytes);
         const int tolerance = header.bits == 16 && header.interlaced ? 1 : 0;
