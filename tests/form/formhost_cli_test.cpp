@@ -124,6 +124,50 @@ TEST(FormhostCli, ACorruptFormIsReportedAndNothingIsWritten) {
     EXPECT_EQ(readFile(dir.file("out.png")), "");
 }
 
+TEST(FormhostCli, EntriesNoControlReadsAreWarnedOfAndFailUnderStrict) {
+    TempDir dir;
+    writeFile(dir.file("make.lua"),
+              "local o = create('OmbrebarLib.Ombre', 'Download')\nsize(o, 3000, 450)\n"
+              "o.Value = 70\nsave_form(arg[1])\n");
+    ASSERT_EQ(formhost(dir, {"run", dir.file("make.lua"), dir.file("good.json")}).status, 0);
+    std::string text = readFile(dir.file("good.json"));
+    const size_t at = text.find("\"Value\"");
+    ASSERT_NE(at, std::string::npos);
+    writeFile(dir.file("form.json"), text.replace(at, 7, "\"Valeu\""));
+    const std::string warning = dir.file("form.json") +
+                                ": \"Download\".\"Valeu\": OmbrebarLib.Ombre reads no entry "
+                                "\"Valeu\"";
+
+    Result lax = formhost(dir, {"render", dir.file("form.json"), "--png", dir.file("lax.png")});
+    EXPECT_EQ(lax.status, 0) << lax.err;
+    EXPECT_EQ(lax.err, "formhost: warning: " + warning + "\n");
+    EXPECT_NE(readFile(dir.file("lax.png")), "");
+
+    Result strict = formhost(
+        dir, {"--strict", "render", dir.file("form.json"), "--png", dir.file("strict.png")});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(strict.err, "formhost: error 321: " + warning + "\n");
+    EXPECT_EQ(readFile(dir.file("strict.png")), "");
+
+    Result clean =
+        formhost(dir, {"--strict", "render", dir.file("good.json"), "--png", dir.file("good.png")});
+    EXPECT_EQ(clean.status, 0) << clean.err;
+    EXPECT_EQ(clean.err, "");
+
+    // Scripts get the same list as load_form's second value; --strict makes load_form fail.
+    writeFile(dir.file("load.lua"),
+              "local controls, ignored = load_form(arg[1])\n"
+              "print(controls.Download.Value, #ignored, ignored[1].control, ignored[1].key,\n"
+              "      ignored[1].class, ignored[1].message == arg[2])\n");
+    Result script = formhost(dir, {"run", dir.file("load.lua"), dir.file("form.json"), warning});
+    EXPECT_EQ(script.status, 0) << script.err;
+    EXPECT_EQ(script.out, "50\t1\tDownload\tValeu\tOmbrebarLib.Ombre\ttrue\n");
+    Result strictScript =
+        formhost(dir, {"--strict", "run", dir.file("load.lua"), dir.file("form.json"), warning});
+    EXPECT_EQ(strictScript.status, 1);
+    EXPECT_THAT(strictScript.err, HasSubstr("error 321: " + warning));
+}
+
 TEST(FormhostCli, DemoRendersHeadlessAndMatchesTheExampleForm) {
     TempDir dir;
     Result r =
