@@ -568,7 +568,7 @@ Form buildForm(const FormDocument& doc, const ClassSource& classes, const Enviro
         if (const host::ClassInfo* info = classes.find(c.progId)) {
             for (std::string& key : unreadKeys(*info, c.entries)) {
                 FormWarning w{fileName, c.name, std::move(key), c.progId};
-                if (options.strict) host::raise(kInvalidFileFormat, w.message());
+                if (options.strict) host::raise(host::err::InvalidFileFormat, w.message());
                 if (options.warnings) options.warnings->push_back(std::move(w));
             }
         }

@@ -447,7 +447,7 @@ TEST(FormFile, EntriesNoControlReadsAreReportedAndRefusedWhenStrict) {
             loadForm(path, *source, Environment{}, {true, nullptr});
             ADD_FAILURE() << "loaded under strict";
         } catch (const host::RuntimeError& e) {
-            EXPECT_EQ(e.number(), kInvalidFileFormat);
+            EXPECT_EQ(e.number(), host::err::InvalidFileFormat);
             EXPECT_EQ(e.description(), warnings[0].message());
         }
     }
