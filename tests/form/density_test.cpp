@@ -83,11 +83,10 @@ int tolerance(const Bar& bar, int32_t pixels) {
 
 // The panel's client pixels on the form, from its geometry in the control's twips, less its
 // edge.
-host::PixelRect panelOnForm(FormCanvas& canvas, Instance& inst, const char* panel, float tpp,
-                            int32_t edge) {
-    for (const host::TreeNode& n : inst.control().tree()) {
+host::PixelRect panelOnForm(Instance& inst, const char* panel, float tpp, int32_t edge) {
+    for (const host::TreeNode& n : inst.tree()) {
         if (n.name != panel) continue;
-        const host::PixelRect place = canvas.placeOf(inst);
+        const host::PixelRect place = inst.place();
         return {place.x0 + host::pixelEdge(n.left, tpp) + edge,
                 place.y0 + host::pixelEdge(n.top, tpp) + edge,
                 place.x0 + host::pixelEdge(n.left + n.width, tpp) - edge,
@@ -109,18 +108,18 @@ TEST(DemoAtEveryDensity, PanelsAreCoveredToTheirEdgesWithEdgesOfTheScaledWidth) 
         buildDemo(form, standardClasses());
         ASSERT_EQ(form.instances().size(), std::size(kBars));
         const int32_t edge = static_cast<int32_t>(std::lround(2.0 * dpi / 96));
-        auto client = [&](FormCanvas& canvas, const Bar& bar) {
+        auto client = [&](const Bar& bar) {
             InstanceRef inst = form.find(bar.name);
-            return panelOnForm(canvas, *inst, bar.ombre ? "Picture1" : "ProgressPic", tpp,
+            return panelOnForm(*inst, bar.ombre ? "Picture1" : "ProgressPic", tpp,
                                bar.sunkenEdge ? edge : 0);
         };
         {
             FormCanvas canvas(form);
             canvas.update();
             for (const Bar& bar : kBars)
-                EXPECT_EQ(holderPixels(canvas.image(), client(canvas, bar),
-                                       bar.ombre ? kOmbreSurface : kPrgArea),
-                          0)
+                EXPECT_EQ(
+                    holderPixels(canvas.image(), client(bar), bar.ombre ? kOmbreSurface : kPrgArea),
+                    0)
                     << bar.name << " at the demo's value";
         }
 
@@ -138,7 +137,7 @@ TEST(DemoAtEveryDensity, PanelsAreCoveredToTheirEdgesWithEdgesOfTheScaledWidth) 
         for (const Bar& bar : kBars) {
             if (bar.dynamic) continue;
             SCOPED_TRACE(bar.name);
-            const host::PixelRect c = client(canvas, bar);
+            const host::PixelRect c = client(bar);
             ASSERT_FALSE(c.empty());
             EXPECT_EQ(holderPixels(img, c, bar.ombre ? kOmbreSurface : kPrgArea), 0);
             const int32_t midX = (c.x0 + c.x1) / 2, midY = (c.y0 + c.y1) / 2;
