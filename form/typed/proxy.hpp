@@ -15,6 +15,7 @@
 
 #include "form/form.hpp"
 #include "form/typed/color.hpp"
+#include "host/dispatch.hpp"
 #include "host/font.hpp"
 #include "host/picture.hpp"
 #include "host/variant.hpp"
@@ -57,19 +58,7 @@ Picture pictureOf(const host::Variant& v);
 
 template <class T>
 T fromVariant(const host::Variant& v) {
-    if constexpr (std::is_same_v<T, int16_t>)
-        return v.toInteger();
-    else if constexpr (std::is_same_v<T, int32_t>)
-        return v.toLong();
-    else if constexpr (std::is_same_v<T, float>)
-        return v.toSingle();
-    else if constexpr (std::is_same_v<T, double>)
-        return v.toDouble();
-    else if constexpr (std::is_same_v<T, bool>)
-        return v.toBoolean();
-    else if constexpr (std::is_same_v<T, std::string>)
-        return v.toString();
-    else if constexpr (std::is_same_v<T, Color>)
+    if constexpr (std::is_same_v<T, Color>)
         return Color::fromOle(v.toColor());
     else if constexpr (std::is_same_v<T, Font>)
         return fontOf(v);
@@ -78,7 +67,7 @@ T fromVariant(const host::Variant& v) {
     else if constexpr (std::is_enum_v<T>)
         return static_cast<T>(v.toLong());
     else
-        return v;
+        return host::detail::fromVariant<T>(v);  // numbers, Boolean, String, Variant
 }
 
 template <class T>

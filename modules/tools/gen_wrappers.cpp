@@ -171,7 +171,8 @@ struct Generator {
               std::to_string(lib.versionMajor) + "." + std::to_string(lib.versionMinor) +
               "; not to be edited.\n";
         out +=
-            "#pragma once\n\n#include <cstdint>\n#include <functional>\n#include <span>\n"
+            "#pragma once\n\n#include <cstdint>\n#include <functional>\n#include <span>\n#include "
+            "<utility>\n"
             "#include <string>\n#include <string_view>\n#include <vector>\n\n"
             "#include \"form/typed/proxy.hpp\"\n\n";
         out += "namespace " + lib.name + " {\n\n";
