@@ -9,8 +9,8 @@
 
 #include "ctl/wrappers/ombrebar.hpp"
 #include "ctl/wrappers/velubar.hpp"
-#include "form/linked/classes.hpp"
 #include "form/form_fixture.hpp"
+#include "form/linked/classes.hpp"
 #include "form/registered.hpp"
 
 namespace {
