@@ -204,6 +204,22 @@ TEST(FormhostCli, DemoRendersHeadlessAndMatchesTheExampleForm) {
     EXPECT_EQ(pic->height(), 280);
     EXPECT_EQ(readFile(dir.file("demo.json")), readFile(std::string(EXAMPLES_DIR) + "/demo.form"))
         << "examples/demo.form is what the demo builds: formhost demo --save examples/demo.form";
+    // The saved demo reopens drawing what the demo drew, but for the two bars painted through
+    // many colours, which their bags do not hold.
+    Result reopened = formhost(dir, {"render", dir.file("demo.json"), "--png", dir.file("re.png")});
+    ASSERT_EQ(reopened.status, 0) << reopened.err;
+    const host::Image& drawn = pic->image();
+    const host::PictureRef re = host::Picture::fromFile(dir.file("re.png"));
+    const host::Image& again = re->image();
+    ASSERT_EQ(again.width(), drawn.width());
+    ASSERT_EQ(again.height(), drawn.height());
+    const host::PixelRect rainbow{16, 62, 16 + 440, 62 + 24}, depth{524, 16, 524 + 30, 16 + 232};
+    int64_t differing = 0;
+    for (int32_t y = 0; y < drawn.height(); ++y)
+        for (int32_t x = 0; x < drawn.width(); ++x)
+            differing += !rainbow.contains(x, y) && !depth.contains(x, y) &&
+                         again.pixel(x, y) != drawn.pixel(x, y);
+    EXPECT_EQ(differing, 0);
     // Without a display the window cannot open; that is an error, not a crash.
     Result window = formhost(dir, {"demo"});
     EXPECT_EQ(window.status, 1);
