@@ -136,8 +136,7 @@ constexpr host::MemberDoc kMembers[] = {
      "Picture",
      {}},
     {"CaptionVisible",
-     "Whether the caption is shown. Only assigning it shows or hides the caption; a loaded value "
-     "is read back but not applied.",
+     "Whether the caption is shown; a loaded value is applied as well.",
      "True (held as Integer 1)",
      "any Boolean",
      "CaptionVisible",
