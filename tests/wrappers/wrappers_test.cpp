@@ -89,12 +89,12 @@ TEST_P(Wrappers, EveryKindOfPropertyReadsBackWhatWasSet) {
 TEST_P(Wrappers, MultiGradientGivesTheArrayBackReversed) {
     Ombre bar = Ombre::create(form, classes(), "Bar1");
     bar->resize(3135, 375);
-    const host::Image before = bar->control().render();
+    const host::Image before = bar->render();
     std::vector<Color> colours{Color::rgb(255, 0, 0), Color::rgb(0, 255, 0), Color::system(15)};
     bar.multiGradient(colours);
     EXPECT_EQ(colours, (std::vector<Color>{Color::system(15), Color::rgb(0, 255, 0),
                                            Color::rgb(255, 0, 0)}));
-    const host::Image after = bar->control().render();
+    const host::Image after = bar->render();
     EXPECT_NE(before.pixel(2, 12), after.pixel(2, 12)) << "the bar was painted anew";
     std::vector<int32_t> one{0xFF};
     try {
@@ -119,12 +119,12 @@ TEST_P(Wrappers, MouseDownArgumentsAreWritableAndFailuresThrowTheirError) {
     host::MouseInput down;
     down.x = 10;
     down.y = 12;
-    bar->control().mouseDown(down);
+    bar->mouseDown(down);
     EXPECT_EQ(downs, 1);
     EXPECT_EQ(down.button, 4) << "what the handler wrote went back to the run-time";
     EXPECT_EQ(down.shift, 2);
     bar.onMouseDown(nullptr);
-    bar->control().mouseDown(down);
+    bar->mouseDown(down);
     EXPECT_EQ(downs, 1) << "the handler was removed";
 
     try {
