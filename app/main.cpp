@@ -18,8 +18,8 @@
 #include "form/window.hpp"
 #include "host/codec/png_encode.hpp"
 #include "host/error.hpp"
-#include "modules/registry/registry_file.hpp"
-#include "modules/server/reference.hpp"
+#include "modules/common/reference.hpp"
+#include "modules/common/registry_file.hpp"
 
 namespace {
 

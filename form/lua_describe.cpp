@@ -3,7 +3,7 @@
 #include <lua.hpp>
 #include <nlohmann/json.hpp>
 
-#include "modules/server/reference.hpp"
+#include "modules/common/reference.hpp"
 
 namespace form {
 

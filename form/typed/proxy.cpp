@@ -5,7 +5,7 @@
 
 #include "host/ascii.hpp"
 #include "host/error.hpp"
-#include "modules/registry/foreign_values.hpp"
+#include "modules/client/foreign_values.hpp"
 
 namespace form::typed {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/server/typelib.hpp"
+#include "modules/common/typelib.hpp"
 
 namespace {
 

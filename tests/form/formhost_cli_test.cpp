@@ -10,7 +10,7 @@
 
 #include "form_fixture.hpp"
 #include "host/picture.hpp"
-#include "modules/server/reference.hpp"
+#include "modules/common/reference.hpp"
 #include "ombre/ombre.hpp"
 #include "prg/prg.hpp"
 #include "registered.hpp"
