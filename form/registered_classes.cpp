@@ -50,8 +50,6 @@ class ModuleControl final : public EmbeddedControl {
     std::unique_ptr<ctl::client::RemoteControl> remote_;
 };
 
-constexpr int32_t kCannotCreate = 429;
-
 }  // namespace
 
 RegisteredClasses::RegisteredClasses(std::vector<std::string> registries)
@@ -69,7 +67,7 @@ const host::ClassInfo* RegisteredClasses::find(std::string_view progId) const {
     try {
         found = ctl::registry::findInRegistries(progId, registries_);
     } catch (const std::runtime_error& e) {
-        throw host::RuntimeError(kCannotCreate, e.what());
+        throw host::RuntimeError(host::err::CannotCreateObject, e.what());
     }
     if (!found) return nullptr;
     const std::string& module = found->entry.module;
