@@ -49,6 +49,12 @@ class SiteAdapter final : public host::Site {
 
     void setClientSite(IClientSite* site) {
         site_ = ComPtr<IClientSite>::share(site);
+        refreshScreen();
+    }
+    // The container's screen as it is now. Run at every call into the control, so a control
+    // lays itself out for the screen of that moment (the container's screen may change: another
+    // display, other metrics), as one linked in reads the container's own metrics.
+    void refreshScreen() {
         ScreenMetrics m{};
         if (site_ && succeeded(site_->GetScreenMetrics(&m))) {
             screen_.twipsPerPixelX = m.twipsPerPixelX;
@@ -559,6 +565,7 @@ class ControlObject final : public IDispatch,
 
     HRESULT invoke(DISPID id, uint16_t flags, DispParams* params, CtlVariant* result,
                    CtlExcepInfo* excep) {
+        site_.refreshScreen();
         host::ErrorInfo error;
         std::vector<host::Variant> args;
         const uint32_t n = params ? params->count : 0;
@@ -582,13 +589,9 @@ class ControlObject final : public IDispatch,
         }
         host::Variant value;
         const HRESULT hr = host::invoke(*control_, id, kind, args, &value, &error);
-        if (!succeeded(hr)) {
-            if (error.source.empty()) error.source = std::string(desc_.libName);
-            toExcep(error, excep);
-            return hr;
-        }
-        return guarded([&] {
-            // By-reference arguments get their values back.
+        // By-reference arguments get back what the member left in them, failure or not, as
+        // they do when the control is linked in.
+        auto copyBack = [&] {
             for (uint32_t i = 0; i < n; ++i) {
                 CtlVariant& a = params->args[n - 1 - i];
                 if (a.vt == (VT_BYREF | VT_VARIANT) && a.ref) {
@@ -598,6 +601,18 @@ class ControlObject final : public IDispatch,
                     *a.ref = fresh;
                 }
             }
+        };
+        if (!succeeded(hr)) {
+            guarded([&] {
+                copyBack();
+                return S_OK;
+            });
+            if (error.source.empty()) error.source = std::string(desc_.libName);
+            toExcep(error, excep);
+            return hr;
+        }
+        return guarded([&] {
+            copyBack();
             if (result) toCtl(value, result);
             return S_OK;
         });
@@ -616,6 +631,7 @@ class ControlObject final : public IDispatch,
     template <class F>
     HRESULT charged(F&& f) {
         lastError_.reset();
+        site_.refreshScreen();
         host::ErrorInfo error;
         const HRESULT hr = guarded(
             [&] {
