@@ -84,7 +84,7 @@ class SiteAdapter final : public host::Site {
             return std::make_shared<host::Font>();
         host::FontRef f;
         try {
-            f = fromCtl(v, Foreign::Copy).toObjectOf<host::Font>();
+            f = fromCtl(v, Foreign::Share).toObjectOf<host::Font>();
         } catch (...) {
             ctlVariantClear(&v);
             throw;
@@ -373,7 +373,7 @@ class ControlObject final : public IDispatch,
                 ctlVariantInit(&v);
                 if (!succeeded(bag->Read(key.c_str(), &v))) return E_FAIL;
                 try {
-                    local.add(key, fromCtl(v, Foreign::Copy));
+                    local.add(key, fromCtl(v, Foreign::Share));
                 } catch (...) {
                     ctlVariantClear(&v);
                     throw;
@@ -565,7 +565,7 @@ class ControlObject final : public IDispatch,
 
     HRESULT invoke(DISPID id, uint16_t flags, DispParams* params, CtlVariant* result,
                    CtlExcepInfo* excep) {
-        site_.refreshScreen();
+        beforeCall();
         host::ErrorInfo error;
         std::vector<host::Variant> args;
         const uint32_t n = params ? params->count : 0;
@@ -580,7 +580,7 @@ class ControlObject final : public IDispatch,
             kind = host::InvokeKind::Method;
         try {
             for (uint32_t i = 0; i < n; ++i)
-                args.push_back(fromCtl(params->args[n - 1 - i], Foreign::Copy));
+                args.push_back(fromCtl(params->args[n - 1 - i], Foreign::Share));
         } catch (const host::RuntimeError& e) {
             toExcep({e.number(), e.description(), std::string(desc_.libName)}, excep);
             return DISP_E_EXCEPTION;
@@ -618,6 +618,12 @@ class ControlObject final : public IDispatch,
         });
     }
 
+    // The container's screen and its fonts as they are now: the control sees them live, as
+    // one linked into the container does.
+    void beforeCall() {
+        site_.refreshScreen();
+        followForeignFonts();
+    }
     HRESULT mouse(MouseInput* e, void (host::UserControl::*fn)(host::MouseInput&)) {
         if (!e) return E_POINTER;
         return charged([&] {
@@ -631,7 +637,7 @@ class ControlObject final : public IDispatch,
     template <class F>
     HRESULT charged(F&& f) {
         lastError_.reset();
-        site_.refreshScreen();
+        beforeCall();
         host::ErrorInfo error;
         const HRESULT hr = guarded(
             [&] {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "host/dispatch.hpp"
 #include "host/render/renderer.hpp"
 #include "module_fixture.hpp"
@@ -55,6 +57,33 @@ TEST_F(VelubarTest, ResizedAndRecolouredBarsShowTheirValueAndColours) {
     local.setExtent(4215, 780);
     expectSameFrame();
     EXPECT_EQ(host::getProperty(*bar, "value").toLong(), 45);
+}
+
+// A font set into the control is shared: the getter hands back the container's own object, and
+// changing it restyles the caption, as with the control linked in.
+TEST_F(VelubarTest, ASetFontIsSharedByReference) {
+    auto font = std::make_shared<host::Font>("DejaVu Sans", 8, false);
+    auto localFont = std::make_shared<host::Font>("DejaVu Sans", 8, false);
+    host::letProperty(*bar, "value", Variant(int32_t{45}));
+    host::letProperty(local, "value", Variant(int32_t{45}));
+    host::setProperty(*bar, "Font", Variant(font));
+    host::setProperty(local, "Font", Variant(localFont));
+    EXPECT_EQ(host::getProperty(*bar, "Font").asObject(), font) << "the container's own font";
+    const host::Image before = bar->render();
+    font->setSize(16);
+    font->setBold(true);
+    localFont->setSize(16);
+    localFont->setBold(true);
+    const host::Image after = bar->render();
+    EXPECT_NE(std::memcmp(before.data(), after.data(),
+                          static_cast<size_t>(before.width()) * before.height() * 4),
+              0)
+        << "the caption shows the change";
+    expectSameFrame();
+    // A size change centres the larger caption in both.
+    bar->setExtent(4215, 900);
+    local.setExtent(4215, 900);
+    expectSameFrame();
 }
 
 TEST_F(VelubarTest, ABagWithMaximumZeroLoadsAndSavesItAgain) {
