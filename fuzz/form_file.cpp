@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         doc = form::parseFormDocument(text, "fuzz.form", classes);
     } catch (const host::RuntimeError& e) {
-        if (e.number() != form::kInvalidFileFormat) std::abort();
+        if (e.number() != host::err::InvalidFileFormat) std::abort();
         return 0;
     }
     // Whatever loads, saves, and loads again as the same document.

@@ -19,10 +19,8 @@ using server::toCtl;
 
 namespace {
 
-constexpr int32_t kCannotCreate = 429;  // the run-time's "can't create object"
-
 [[noreturn]] void cannotCreate(const std::string& why) {
-    throw host::RuntimeError(kCannotCreate, why);
+    throw host::RuntimeError(host::err::CannotCreateObject, why);
 }
 
 host::DeclType declTypeOf(std::string_view name, bool& isEnum) {
