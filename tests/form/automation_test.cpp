@@ -82,6 +82,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- errors ----------------------------------------------------------------------------------
 
+TEST_P(AutomationTest, DescribeGivesEveryMemberOfAClass) {
+    run(R"(
+        local d = describe("OmbrebarLib.Ombre")
+        assert(d.class == "Ombre" and d.progid == "OmbrebarLib.Ombre")
+        assert(#d.members == 19 and #d.events == 8 and #d.enums == 2 and #d.bag == 22)
+        local byName = {}
+        for _, m in ipairs(d.members) do byName[m.name] = m end
+        local value = byName.Value
+        assert(value.kind == "property" and value.type == "Long" and value.access == "get, let")
+        assert(value.dispid == 0x68030009 and value.default == "50" and value.bag_key == "Value")
+        assert(value.help == "Устанавливает/выдаёт значение прогресса.")
+        assert(value.values:find("error 5000", 1, true))
+        assert(byName.MultiGradient.kind == "method")
+        assert(byName.MultiGradient.params[1].name == "ArrColor" and byName.MultiGradient.params[1].byref)
+        assert(d.events[6].name == "MouseDown" and d.events[6].arguments:find("0 to 100", 1, true))
+        assert(d.bag[5].key == "FillColor" and d.bag[5].read_as == "Long")
+        local p = describe("VelubarLib.Prg")
+        assert(#p.members == 15 and #p.events == 0 and #p.bag == 15)
+        assert(p.enums[5].name == "SetBorderStyle" and p.enums[5].values[7].name == "BorderRaised3D")
+        local ok, err = pcall(describe, "Nowhere.Bar")
+        assert(not ok and err.number == 5)
+    )");
+}
+
 TEST_P(AutomationTest, FailingCallsRaiseErrorValuesWithNumberAndDescription) {
     run(R"lua(
         local o = create("OmbrebarLib.Ombre")
@@ -250,16 +274,24 @@ TEST_P(AutomationTest, FontsArePropertyObjectsSharedWithTheControl) {
         assert(not ok and e.number == 438)
         assert(o.Picture == Nothing and tostring(Nothing) == "Nothing")
     )lua");
-    // In-process the control keeps the very object it was given; a module keeps a copy.
-    if (GetParam() == Source::Linked)
-        run(R"lua(
-            local o = create("OmbrebarLib.Ombre")
-            local f = Font{Name = "DejaVu Sans", Size = 11}
-            o.Font = f
-            assert(o.Font == f, "the getter returns the object that was set")
-            f.Underline = true
-            assert(o.Font.Underline)
-        )lua");
+    // The control keeps the very object it was given, linked in or in a module: changing it
+    // restyles the caption.
+    run(R"lua(
+        local o = create("VelubarLib.Prg")
+        size(o, 4215, 780)
+        o.value = 45
+        local f = Font{Name = "DejaVu Sans", Size = 8}
+        o.Font = f
+        assert(o.Font == f, "the getter returns the object that was set")
+        local function caption()
+            for _, n in ipairs(tree(o)) do if n.name == "CaptionLbl" then return n.height end end
+        end
+        local before = caption()
+        f.Size = 16
+        f.Underline = true
+        assert(o.Font.Underline and o.Font.Size == 16)
+        assert(caption() > before, "the caption grew with its font")
+    )lua");
 }
 
 TEST_P(AutomationTest, TreeListsConstituentsDepthFirstInTheirContainersUnits) {
@@ -307,12 +339,15 @@ TEST_P(AutomationTest, LoadBagShowsTheStateBeforeTheFirstLayout) {
 
 TEST_P(AutomationTest, ScreenMetricsSetTheControlsPixels) {
     run(R"lua(
+        local before = create("OmbrebarLib.Ombre")
         set_screen{twips_per_pixel = 30}
         local o = create("OmbrebarLib.Ombre")
-        size(o, 3000, 450)
-        pixel(o, 99, 14)
-        local ok, e = pcall(pixel, o, 100, 0)
-        assert(not ok and e.number == 9, tostring(e))
+        for _, c in ipairs{o, before} do
+            size(c, 3000, 450)
+            pixel(c, 99, 14)
+            local ok, e = pcall(pixel, c, 100, 0)
+            assert(not ok and e.number == 9, tostring(e))
+        end
     )lua");
 }
 

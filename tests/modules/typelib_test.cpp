@@ -5,8 +5,9 @@
 #include "host/codec/png_decode.hpp"
 #include "host/picture.hpp"
 #include "module_fixture.hpp"
-#include "modules/registry/elf_file.hpp"
-#include "modules/server/typelib.hpp"
+#include "modules/client/elf_file.hpp"
+#include "modules/common/reference.hpp"
+#include "modules/common/typelib.hpp"
 #include "ombre/ombre.hpp"
 
 namespace ctl::testing {
@@ -230,6 +231,13 @@ TEST_F(OmbrebarTest, RegctlRegistersListsInspectsAndUnregisters) {
     EXPECT_NE(run(regctl + "register '" + (dir / "link.so") + "' 2>&1").find("symbolic link"),
               std::string::npos);
     EXPECT_EQ(readFile(registry), "# mine\n");
+}
+
+TEST_F(OmbrebarTest, RegctlDescribesTheModulesClassFromItsTypeLibrary) {
+    const std::string regctl = "'" + std::string(REGCTL) + "' describe '" + modulePath + "'";
+    const host::ClassInfo& own = ombre::Ombre::typeInfo();
+    EXPECT_EQ(run(regctl), reference::text(own));
+    EXPECT_EQ(run(regctl + " --json"), reference::json(own));
 }
 
 }  // namespace
