@@ -1018,6 +1018,13 @@ int loadBagFn(lua_State* L) {
             v = typedEntry(L, lua_gettop(L), lua_tostring(L, -2), key);
         else
             badArgument(2, "load_bag", "an entry's type is a string");
+        // What a form file cannot hold would make every later save of the form fail.
+        const bool single = v.type() == host::VarType::Single;
+        if ((single || v.type() == host::VarType::Double) &&
+            !std::isfinite(single ? static_cast<double>(v.asSingle()) : v.asDouble()))
+            fail(host::err::InvalidCall,
+                 "load_bag: entry " + key +
+                     ": the number is not finite (a form file cannot hold it)");
         lua_settop(L, entry - 1);
         bag.add(key, std::move(v));
     }

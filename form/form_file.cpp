@@ -142,7 +142,7 @@ host::FontRef fontValue(const json& v, const Place& at) {
     checkMembers(v, at, "a font",
                  {"name", "size", "weight", "italic", "underline", "strikethrough", "charset"});
     auto font = std::make_shared<host::Font>();
-    font->setName(stringMember(v, "name", at, 255));
+    font->setName(stringMember(v, "name", at, kMaxStringBytes));
     font->setSize(numberValue(v.at("size"), "font size", 0x1p-20, 2048, at));
     font->setWeight(static_cast<int16_t>(integerValue(v.at("weight"), "font weight", 0, 1000, at)));
     font->setItalic(boolMember(v, "italic", at));
@@ -176,10 +176,15 @@ host::Variant entryValue(const json& entry, const Place& at) {
         case EntryType::Long:
             // Colours are written as their unsigned bits; the signed spelling reads the same.
             return longEntry(integerValue(v, "Long", kLongMin, longMax(isColourKey(at.key)), at));
-        case EntryType::Single:
-            return host::Variant(
-                static_cast<float>(numberValue(v, "Single", -std::numeric_limits<float>::max(),
-                                               std::numeric_limits<float>::max(), at)));
+        case EntryType::Single: {
+            // Every number that rounds to a finite Single: the writer's shortest text for the
+            // largest one (3.4028235e38) lies just above it as a double.
+            const double limit = 0x1.ffffffp127;  // half-way to the next power of two: rounds up
+            const double d = numberValue(v, "Single", -limit, limit, at);
+            if (std::fabs(d) == limit)
+                at.fail("Single " + v.dump() + " is beyond the largest Single");
+            return host::Variant(static_cast<float>(d));
+        }
         case EntryType::Double:
             return host::Variant(numberValue(v, "Double", -std::numeric_limits<double>::max(),
                                              std::numeric_limits<double>::max(), at));
@@ -250,6 +255,10 @@ ordered_json number(double v) {
 }
 
 ordered_json fontJson(const host::Font& f) {
+    // The reader's limit: no font is saved that could not be opened again.
+    if (f.name().size() > kMaxStringBytes)
+        host::raise(host::err::InvalidCall,
+                    "the font name is longer than " + std::to_string(kMaxStringBytes) + " bytes");
     ordered_json o;
     o["name"] = f.name();
     o["size"] = number(f.size());
@@ -314,7 +323,11 @@ ordered_json entryJson(const ControlRecord& c, const host::PropertyBag::Entry& e
         case host::VarType::Object:
             if (!v.asObject()) break;
             if (auto font = std::dynamic_pointer_cast<host::Font>(v.asObject())) {
-                o["value"] = fontJson(*font);
+                try {
+                    o["value"] = fontJson(*font);
+                } catch (const host::RuntimeError& error) {
+                    cannotStore(c.name, e.key, error.description());
+                }
             } else if (auto pic = std::dynamic_pointer_cast<host::Picture>(v.asObject())) {
                 if (pic->encoded().size() > kMaxEmbeddedPictureBytes)
                     cannotStore(c.name, e.key, "the picture is too large for a form file");
@@ -329,8 +342,9 @@ ordered_json entryJson(const ControlRecord& c, const host::PropertyBag::Entry& e
 
 }  // namespace
 
-FormDocument parseFormDocument(std::string_view text, const std::string& fileName,
-                               const ClassSource& classes) {
+namespace {
+FormDocument parseChecked(std::string_view text, const std::string& fileName,
+                          const ClassSource& classes) {
     const JsonDocument parsed = readJson(text, fileName, kMaxNesting);
     const Source source{fileName, text};
     if (parsed.duplicate) reportDuplicate(parsed, source);
@@ -399,6 +413,19 @@ FormDocument parseFormDocument(std::string_view text, const std::string& fileNam
         out.controls.push_back(std::move(rec));
     }
     return out;
+}
+}  // namespace
+
+FormDocument parseFormDocument(std::string_view text, const std::string& fileName,
+                               const ClassSource& classes) {
+    // Whatever the JSON library or the allocator throws still reads as a refused file.
+    try {
+        return parseChecked(text, fileName, classes);
+    } catch (const json::exception& e) {
+        host::raise(host::err::InvalidFileFormat, fileName + ": " + e.what());
+    } catch (const std::bad_alloc&) {
+        host::raise(host::err::InvalidFileFormat, fileName + ": out of memory while reading");
+    }
 }
 
 std::string serializeFormDocument(const FormDocument& doc) {

@@ -393,6 +393,8 @@ std::shared_ptr<const RemoteClass> sharedClass(std::string_view bytes) {
     } catch (const std::runtime_error& e) {
         cannotCreate(e.what());
     }
+    // Entries of classes no longer in use go, so the cache holds only live ones.
+    std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
     cache[std::string(bytes)] = c;
     return c;
 }
@@ -454,6 +456,7 @@ void raiseFailure(IUnknown* object, HRESULT hr, const std::string& what) {
             throw host::RuntimeError(e.number, std::move(e.description), std::move(e.source));
         }
     }
+    if (hr == E_OUTOFMEMORY) host::raise(host::err::OutOfMemory);
     throw host::RuntimeError(host::err::InvalidCall, what);
 }
 }  // namespace

@@ -64,15 +64,20 @@ std::string unescape(std::string_view s, size_t line) {
     return r;
 }
 
+// A list field: its items joined by commas, escaped as a whole as every field is, so an item
+// holding a tab or a line end reads back. Items never hold commas (reading splits on them).
 std::string join(const std::vector<std::string>& items) {
     std::string r;
-    for (const auto& i : items) r += (r.empty() ? "" : ",") + i;
-    return r;
+    for (size_t i = 0; i < items.size(); ++i) r += (i ? "," : "") + items[i];
+    return escape(r);
 }
 
 std::vector<std::string> splitList(std::string_view s) {
+    // An empty field is an empty list; otherwise every comma separates two items, so empty
+    // items (even a last one) are kept.
     std::vector<std::string> r;
-    while (!s.empty()) {
+    if (s.empty()) return r;
+    for (;;) {
         const size_t comma = s.find(',');
         r.emplace_back(s.substr(0, comma));
         if (comma == std::string_view::npos) break;

@@ -34,6 +34,14 @@ HRESULT guarded(F&& f, host::ErrorInfo* error = nullptr) noexcept {
         }
         return DISP_E_EXCEPTION;
     } catch (const std::bad_alloc&) {
+        // The run-time's own error for it, so the container reports what the control would.
+        if (error) {
+            try {
+                *error = {host::err::OutOfMemory, std::string(host::standardErrorText(7)), {}};
+                return DISP_E_EXCEPTION;
+            } catch (...) {
+            }
+        }
         return E_OUTOFMEMORY;
     } catch (...) {
         return E_FAIL;

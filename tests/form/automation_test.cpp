@@ -326,6 +326,14 @@ TEST_P(AutomationTest, LoadBagShowsTheStateBeforeTheFirstLayout) {
         assert(not ok and e.number == 6)
         ok, e = pcall(load_bag, "OmbrebarLib.Ombre", {{key = "Max", type = "Currency", value = 1}})
         assert(not ok and e.number == 13)
+        -- A number no form file can hold is refused, typed or not: no control holds one that
+        -- would make every later save of the form fail.
+        for _, entry in ipairs{{key = "Orientation", type = "Single", value = 0/0},
+                               {key = "CaptionVisible", type = "Double", value = 1/0},
+                               {key = "Orientation", value = -1/0}} do
+            ok, e = pcall(load_bag, "OmbrebarLib.Ombre", {entry}, "NotFinite")
+            assert(not ok and e.number == 5 and tostring(e):find("not finite"), tostring(e))
+        end
     )lua");
 }
 

@@ -1,6 +1,8 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -233,6 +235,53 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     const size_t at = text.find(from);
     if (at == std::string::npos) throw std::logic_error("no \"" + from + "\" in the form");
     return text.replace(at, from.size(), to);
+}
+
+// The limits of each type as the writer writes them read back as the same values.
+TEST(FormFile, TheLimitsOfEachTypeReadBack) {
+    const float fmax = std::numeric_limits<float>::max();
+    const double dmax = std::numeric_limits<double>::max();
+    auto longName = std::make_shared<host::Font>(std::string(300, 'N'), 10);
+    const host::Variant values[] = {
+        host::Variant(fmax),
+        host::Variant(-fmax),
+        host::Variant(std::numeric_limits<float>::denorm_min()),
+        host::Variant(dmax),
+        host::Variant(-dmax),
+        host::Variant(std::numeric_limits<double>::denorm_min()),
+        host::Variant(longName),
+    };
+    for (const host::Variant& v : values) {
+        SCOPED_TRACE(host::varTypeName(v.type()));
+        FormDocument doc;
+        doc.font = longName;
+        ControlRecord c{"OmbrebarLib.Ombre", "Bar1", 0, 0, 3000, 450, {{"X", v}}};
+        doc.controls.push_back(c);
+        const FormDocument back =
+            parseFormDocument(serializeFormDocument(doc), "t.json", classes());
+        const host::Variant& read = back.controls.at(0).entries.at(0).value;
+        EXPECT_EQ(read.type(), v.type());
+        EXPECT_TRUE(host::bagEqual(read, v));
+        EXPECT_EQ(back.font->name(), longName->name());
+    }
+    // Beyond the largest Single (half-way to the next power of two and above) is refused.
+    FormDocument doc;
+    doc.font = longName;
+    doc.controls.push_back(
+        {"OmbrebarLib.Ombre", "Bar1", 0, 0, 3000, 450, {{"X", host::Variant(1.0f)}}});
+    const std::string text = serializeFormDocument(doc);
+    for (const char* beyond : {"3.4028236e38", "-3.5e38", "1e39"}) {
+        SCOPED_TRACE(beyond);
+        try {
+            parseFormDocument(
+                replaced(text, "\"value\": 1\n", std::string("\"value\": ") + beyond + "\n"),
+                "t.json", classes());
+            ADD_FAILURE() << "read";
+        } catch (const host::RuntimeError& e) {
+            EXPECT_EQ(e.number(), host::err::InvalidFileFormat);
+            EXPECT_THAT(e.description(), HasSubstr("key \"X\": Single"));
+        }
+    }
 }
 
 struct Corruption {
@@ -585,7 +634,7 @@ TEST(AtomicSave, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
     EXPECT_EQ(dir.listing(), std::vector<std::string>{"form.json"});
 }
 
-TEST(AtomicSave, AProcessKilledMidSaveLeavesTheOldFileAndItsTemporaryIsIgnored) {
+TEST(AtomicSave, AProcessKilledMidSaveLeavesTheOldFileAndNoTemporary) {
     TempDir dir;
     const std::string path = dir.file("form.json");
     Form first = smallForm(10);
@@ -604,16 +653,58 @@ TEST(AtomicSave, AProcessKilledMidSaveLeavesTheOldFileAndItsTemporaryIsIgnored) 
         },
         ::testing::KilledBySignal(SIGXFSZ), "");
     EXPECT_EQ(readFile(path), old);
-    const std::vector<std::string> left = dir.listing();
-    ASSERT_EQ(left.size(), 2u) << "the killed save's temporary stays behind";
-    EXPECT_THAT(left[0], MatchesRegex("\\.form\\.json\\.tmp-.*"));
+    EXPECT_EQ(dir.listing(), std::vector<std::string>{"form.json"});
+}
 
-    // The next save and load go on as if it were not there.
-    Form third = smallForm(55);
-    saveForm(third, path);
-    Form loaded = loadForm(path, classes(), Environment{});
-    EXPECT_EQ(host::getProperty(loaded.instances()[0]->object(), "Value").toLong(), 55);
-    EXPECT_EQ(dir.listing().size(), 2u);
+// A kill between naming the temporary and the rename leaves it named; the next save removes it,
+// but not one that a save still running holds, nor the temporaries of another file.
+TEST(AtomicSave, TheNextSaveRemovesTemporariesNobodyHolds) {
+    TempDir dir;
+    const std::string path = dir.file("form.json");
+    for (const char* name : {".form.json.tmp-a1b2c3", ".form.json.tmp-d4e5f6",
+                             ".other.json.tmp-a1b2c3", ".form.json.tmp-toolong"})
+        writeFile(dir.file(name), "partial");
+    const int held = ::open(dir.file(".form.json.tmp-d4e5f6").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    Form form = smallForm(10);
+    saveForm(form, path);
+    ::close(held);
+    EXPECT_EQ(dir.listing(),
+              (std::vector<std::string>{".form.json.tmp-d4e5f6", ".form.json.tmp-toolong",
+                                        ".other.json.tmp-a1b2c3", "form.json"}));
+}
+
+// A save keeps the permissions of the file it replaces; a new file gets 0666 less the umask.
+TEST(AtomicSave, TheReplacedFilesModeIsKept) {
+    TempDir dir;
+    const std::string path = dir.file("form.json");
+    Form form = smallForm(10);
+    for (mode_t mode : {0600, 0444, 0640, 0755}) {
+        SCOPED_TRACE(mode);
+        saveForm(form, path);
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        saveForm(form, path);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+    }
+    // Another owner and group can only be kept by a process that may give them.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0);
+        saveForm(form, path);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 1234u);
+        EXPECT_EQ(st.st_gid, 5678u);
+    }
+    const mode_t mask = ::umask(027);
+    const std::string fresh = dir.file("new.json");
+    saveForm(form, fresh);
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST(AtomicSave, ASaveIntoAMissingFolderReportsThePath) {

@@ -78,6 +78,20 @@ TEST_F(RemoteOmbreTest, ErrorsCrossWithNumberAndText) {
     EXPECT_EQ(e.number, 438);
 }
 
+// A run-time error of a sizing call inside the module reaches the container as itself, and the
+// control keeps its size.
+TEST_F(RemoteOmbreTest, ASizeBeyondTheImageBudgetFailsWithTheRunTimesError) {
+    try {
+        bar->setExtent(1e6, 1e6);
+        ADD_FAILURE() << "sized";
+    } catch (const host::RuntimeError& e) {
+        EXPECT_EQ(e.number(), host::err::OutOfMemory);
+        EXPECT_EQ(e.description().rfind("Out of memory: a control of 66667 x 66667 pixels", 0), 0u)
+            << e.description();
+    }
+    EXPECT_EQ(bar->widthTwips(), 3135);
+}
+
 TEST_F(RemoteOmbreTest, NamesResolveThroughTheDispatchInterface) {
     auto d = server::queryInterface<IDispatch>(bar->object(), IID_IDispatch);
     ASSERT_TRUE(d);

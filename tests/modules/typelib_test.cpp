@@ -178,6 +178,35 @@ TEST(TypeLibFormatTest, MalformedLibrariesNameTheirLine) {
     EXPECT_EQ(back.help, lib.help);
 }
 
+// Lists (flags, access) read back item for item: an empty item where it stands, and items
+// holding characters that are escaped in every other field.
+TEST(TypeLibFormatTest, ListsReadBackAsWritten) {
+    const std::vector<std::vector<std::string>> lists = {
+        {"", "hidden"}, {"hidden", ""}, {"", ""}, {"a\tb", "c\nd", "e\\f"}};
+    for (const auto& flags : lists) {
+        typelib::TypeLib lib;
+        typelib::Interface itf;
+        itf.name = "I";
+        itf.flags = flags;
+        typelib::Member m;
+        m.name = "P";
+        m.access = flags;
+        m.flags = flags;
+        itf.members.push_back(m);
+        lib.interfaces.push_back(itf);
+        lib.classFlags = flags;
+        const std::string text = typelib::serialise(lib);
+        const typelib::TypeLib back = typelib::parse(text);
+        ASSERT_EQ(back.interfaces.size(), 1u) << text;
+        EXPECT_EQ(back.interfaces[0].flags, flags);
+        ASSERT_EQ(back.interfaces[0].members.size(), 1u);
+        EXPECT_EQ(back.interfaces[0].members[0].access, flags);
+        EXPECT_EQ(back.interfaces[0].members[0].flags, flags);
+        EXPECT_EQ(back.classFlags, flags);
+        EXPECT_EQ(typelib::serialise(back), text);
+    }
+}
+
 TEST_F(OmbrebarTest, RegctlRegistersListsInspectsAndUnregisters) {
     writeFile(registry, "# mine\n");
     const std::string env = "CTL_REGISTRY='" + registry + "' ";

@@ -277,5 +277,21 @@ TEST(PrgFrame, InitializePlacesTheLayersAndLeavesTheirSizes) {
     expectRect(*bar.BorderShape, {80, 80, 400, 100});
 }
 
+// Sized below its minimum, a Prg grows to fit its caption (see ControlLessThanTheCaptionGrows..):
+// a few hundred twips at most, never thousands of pixels.
+TEST_F(PrgTest, SizedBelowItsMinimumItStaysSmall) {
+    const struct {
+        double width, height;
+    } sizes[] = {{0, 0}, {15, 15}, {50, 100}, {100, 100}, {300, 200}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(::testing::Message() << s.width << " x " << s.height);
+        place(s.width, s.height);
+        EXPECT_GE(bar.widthTwips(), s.width);
+        EXPECT_GE(bar.heightTwips(), s.height);
+        EXPECT_LT(bar.widthTwips(), 200 * 15);
+        EXPECT_LT(bar.heightTwips(), 200 * 15);
+    }
+}
+
 }  // namespace
 }  // namespace prg

@@ -1,0 +1,21 @@
+// Type-library text: refused with a std::runtime_error or read; whatever is read is written
+// and read back as the same description.
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "modules/server/typelib.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ctl::typelib::TypeLib lib;
+    try {
+        lib = ctl::typelib::parse(std::string_view(reinterpret_cast<const char*>(data), size));
+    } catch (const std::runtime_error&) {
+        return 0;
+    }
+    const std::string written = ctl::typelib::serialise(lib);
+    if (ctl::typelib::serialise(ctl::typelib::parse(written)) != written) std::abort();
+    return 0;
+}
