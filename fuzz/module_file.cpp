@@ -9,8 +9,8 @@
 
 #include "host/error.hpp"
 #include "host/picture.hpp"
-#include "modules/registry/elf_file.hpp"
-#include "modules/registry/remote_control.hpp"
+#include "modules/client/elf_file.hpp"
+#include "modules/client/remote_control.hpp"
 
 namespace {
 

@@ -77,9 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         form::InstanceRef bar = form.create(form::standardClasses(), progId, "Fuzz");
         bar->load(bag);
         bar->resize(width, height);
-        if (bar->control().pixelRect().width() * int64_t{bar->control().pixelRect().height()} <=
-            4'000'000)
-            (void)bar->control().render();
+        if (bar->pixelRect().width() * int64_t{bar->pixelRect().height()} <= 4'000'000)
+            (void)bar->render();
         host::PropertyBag saved;
         bar->save(saved);
     } catch (const host::RuntimeError&) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "modules/registry/registry_file.hpp"
+#include "modules/common/registry_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = [] {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "modules/server/typelib.hpp"
+#include "modules/common/typelib.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ctl::typelib::TypeLib lib;
