@@ -1,0 +1,92 @@
+#pragma once
+// One control hosted alone by a widget of a UI toolkit: what every toolkit container shares, so
+// that each toolkit only translates its own fonts, screens, events and drawing calls.
+//
+// The control lies on a form of its own size at the form's origin, so it is drawn, hit and
+// stored exactly as `formhost` does it. The widget works in logical pixels (the toolkit's
+// units); the control draws in device pixels (logical pixels times the pixel ratio), so a
+// 200 % screen gets a picture at full resolution.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "form/form.hpp"
+#include "form/form_render.hpp"
+#include "host/error.hpp"
+
+namespace form {
+
+// A rectangle in the widget's logical pixels.
+struct LogicalRect {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
+class HostedControl {
+  public:
+    // A control's failing handler is reported here and does not stop the widget.
+    using ErrorHandler = std::function<void(Instance&, const host::RuntimeError&)>;
+
+    // Creates the control (initialize, init-properties, its design size) at 96 dpi and a pixel
+    // ratio of 1; raises the run-time error of a failed creation.
+    HostedControl(const ClassSource& classes, std::string_view progId, std::string name,
+                  std::shared_ptr<Environment> env = std::make_shared<Environment>());
+
+    Instance& instance() { return *instance_; }
+    const InstanceRef& instanceRef() const { return instance_; }
+    Form& form() { return form_; }
+    Environment& environment() { return form_.environment(); }
+    void onError(ErrorHandler handler) { onError_ = std::move(handler); }
+
+    // The screen the widget is on: its logical dots per inch and device pixel ratio, its size in
+    // logical pixels. The control keeps its size in twips and lays out again.
+    void setScreen(double logicalDpiX, double logicalDpiY, double pixelRatio, int32_t widthLogical,
+                   int32_t heightLogical);
+    double pixelRatio() const { return pixelRatio_; }
+
+    // The control's size at creation, in logical pixels: what the widget asks for.
+    int32_t designWidth() const { return logical(designTwipsX_, dpiX_); }
+    int32_t designHeight() const { return logical(designTwipsY_, dpiY_); }
+    // Resizes the control to a widget of this many logical pixels.
+    void resize(int32_t widthLogical, int32_t heightLogical);
+    // The size last given to resize(), in logical pixels (the design size until then).
+    int32_t width() const { return width_ ? width_ : designWidth(); }
+    int32_t height() const { return height_ ? height_ : designHeight(); }
+
+    // Brings the picture up to date; returns what changed, in logical pixels (covering every
+    // changed device pixel).
+    LogicalRect update();
+    // The picture: premultiplied ARGB in device pixels.
+    const host::Image& image() const { return canvas_.image(); }
+
+    // Input in logical pixels. `shift`: 1 Shift, 2 Ctrl, 4 Alt; `button`: 1 left, 2 right,
+    // 4 middle (for a move, the buttons held).
+    void mouseDown(double x, double y, int16_t button, int16_t shift, uint32_t timeMs);
+    void mouseMove(double x, double y, int16_t buttons, int16_t shift, uint32_t timeMs);
+    void mouseUp(double x, double y, int16_t button, int16_t shift, uint32_t timeMs);
+    // Key arguments come back as the handlers left them.
+    void keyDown(int16_t& keyCode, int16_t& shift);
+    void keyPress(int16_t& keyAscii);
+    void keyUp(int16_t& keyCode, int16_t& shift);
+    // The mouse pointer the control asks for.
+    Cursor cursor();
+
+  private:
+    int32_t logical(double twips, double dpi) const;
+    host::MouseInput mouseAt(double x, double y, int16_t button, int16_t shift,
+                             uint32_t timeMs) const;
+    template <class F>
+    void deliver(F&& f);
+
+    Form form_;
+    InstanceRef instance_;
+    FormCanvas canvas_;
+    ErrorHandler onError_;
+    double dpiX_ = 96, dpiY_ = 96, pixelRatio_ = 1;
+    double designTwipsX_ = 0, designTwipsY_ = 0;
+    int32_t width_ = 0, height_ = 0;
+};
+
+}  // namespace form
