@@ -36,6 +36,7 @@ constexpr const char* kUsage =
     "  --design        the controls see a designer (ambient UserMode False)\n"
     "  --dpi N         N pixels per inch: 1440/N twips per pixel (default 96)\n"
     "  --log-events    print every event a control raises, one line each\n"
+    "  --strict        a form-file entry a control does not read is an error, not a warning\n"
     "  --help          this text\n"
     "\n"
     "Controls come from the control modules named in the registry: $CTL_REGISTRY, else\n"
@@ -45,6 +46,7 @@ constexpr const char* kUsage =
 struct Options {
     bool design = false;
     bool logEvents = false;
+    bool strict = false;
     int dpi = 96;
     std::string command;
     std::vector<std::string> operands;  // FORM or SCRIPT, then a script's arguments
@@ -86,6 +88,8 @@ Options parse(int argc, char** argv) {
             o.design = true;
         } else if (a == "--log-events") {
             o.logEvents = true;
+        } else if (a == "--strict") {
+            o.strict = true;
         } else if (a == "--dpi") {
             o.dpi = parseDpi(value("--dpi"));
         } else if (a == "--png") {
@@ -147,6 +151,7 @@ int run(const Options& o) {
     if (o.command == "run") {
         form::Automation automation(classes, settings);
         if (o.logEvents) automation.logEventsTo(stdout);
+        automation.strictForms(o.strict);
         std::string error;
         const std::vector<std::string> args(o.operands.begin() + 1, o.operands.end());
         if (!automation.runFile(o.operands[0], args, error)) return fail(error);
@@ -159,7 +164,10 @@ int run(const Options& o) {
         form::buildDemo(form, classes);
         title = "formhost demo";
     } else {
-        form = form::loadForm(o.operands[0], classes, settings);
+        std::vector<form::FormWarning> warnings;
+        form = form::loadForm(o.operands[0], classes, settings, {o.strict, &warnings});
+        for (const auto& w : warnings)
+            std::fprintf(stderr, "formhost: warning: %s\n", w.message().c_str());
         title = "formhost: " + o.operands[0];
     }
     if (!o.save.empty()) form::saveForm(form, o.save);

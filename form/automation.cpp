@@ -681,9 +681,28 @@ int loadFormFn(lua_State* L) {
     Automation& a = self(L);
     const std::string path = checkString(L, 1, "load_form");
     // Built whole before it replaces the script's form: a failure leaves that form as it was.
-    Form loaded = loadForm(path, a.classes(), a.form().environment());
+    std::vector<FormWarning> warnings;
+    Form loaded = loadForm(path, a.classes(), a.form().environment(),
+                           LoadOptions{a.strictForms(), &warnings});
     a.replaceForm(std::move(loaded));
-    return pushForm(L, a.form());
+    pushForm(L, a.form());
+    // The entries no control read: {file, control, key, class, message} each.
+    lua_createtable(L, static_cast<int>(warnings.size()), 0);
+    for (size_t i = 0; i < warnings.size(); ++i) {
+        const FormWarning& w = warnings[i];
+        lua_createtable(L, 0, 5);
+        const std::pair<const char*, std::string> fields[] = {{"file", w.file},
+                                                              {"control", w.control},
+                                                              {"key", w.key},
+                                                              {"class", w.progId},
+                                                              {"message", w.message()}};
+        for (const auto& [name, value] : fields) {
+            lua_pushlstring(L, value.data(), value.size());
+            lua_setfield(L, -2, name);
+        }
+        lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+    }
+    return 2;
 }
 
 int saveFormFn(lua_State* L) {

@@ -25,6 +25,9 @@ class Automation : public EventSink {
 
     // Every event a control raises is written here, one line each (none when null).
     void logEventsTo(std::FILE* out) { log_ = out; }
+    // load_form refuses entries a control does not read instead of returning them.
+    void strictForms(bool strict) { strictForms_ = strict; }
+    bool strictForms() const { return strictForms_; }
 
     // Runs a script with its arguments (as `arg` and as the chunk's `...`). Returns true on
     // success; on failure `error` holds the message and a traceback.
@@ -50,6 +53,7 @@ class Automation : public EventSink {
     Form form_;
     lua_State* L_ = nullptr;
     std::FILE* log_ = nullptr;
+    bool strictForms_ = false;
 };
 
 }  // namespace form

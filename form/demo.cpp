@@ -17,6 +17,9 @@ using host::Variant;
 
 constexpr std::string_view kOmbre = "OmbrebarLib.Ombre";
 constexpr std::string_view kPrg = "VelubarLib.Prg";
+// A static Prg's cover, set in so many words: a new Prg's cover and its picture start in
+// different colours, and a saved form carries only the picture's.
+constexpr uint32_t kButtonFace = 0x8000000F;
 
 Variant colour(uint32_t c) {
     return Variant(static_cast<double>(c));
@@ -121,7 +124,8 @@ std::vector<DemoControl> demoControls() {
          148,
          440,
          30,
-         {{"BeginColor", colour(RGB(0x00, 0x60, 0x30))},
+         {{"BackColor", colour(kButtonFace)},
+          {"BeginColor", colour(RGB(0x00, 0x60, 0x30))},
           {"EndColor", colour(RGB(0x66, 0xFF, 0x99))},
           {"value", Variant(int32_t{45})}},
          {}},
@@ -144,6 +148,7 @@ std::vector<DemoControl> demoControls() {
          440,
          30,
          {{"Direction", Variant(int32_t{1})},
+          {"BackColor", colour(kButtonFace)},
           {"BorderStyle", Variant(int32_t{1})},
           {"GradOrientation", Variant(int32_t{1})},
           {"BeginColor", colour(RGB(0xFF, 0x6F, 0x00))},
@@ -184,11 +189,6 @@ void buildDemo(Form& form, const ClassSource& classes) {
                 host::setProperty(o, s.name, s.value);
             else
                 host::letProperty(o, s.name, s.value);
-        }
-        // Reading the settings back: Prg repaints its gradient when a colour is read.
-        for (const Setting& s : d.settings) {
-            GdiScope scope(inst->gdi());
-            host::getProperty(o, s.name);
         }
         if (!d.multiGradient.empty()) {
             auto arr = std::make_shared<host::LongArray>();

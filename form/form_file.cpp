@@ -8,6 +8,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "form/bag_check.hpp"
 #include "form/base64.hpp"
 #include "host/atomic_file.hpp"
 #include "host/error.hpp"
@@ -599,33 +600,58 @@ FormDocument documentOf(Form& form) {
     return doc;
 }
 
+std::string FormWarning::message() const {
+    return file + ": " + inQuotes(control) + "." + inQuotes(key) + ": " + progId +
+           " reads no entry " + inQuotes(key);
+}
+
 Form buildForm(const FormDocument& doc, const ClassSource& classes, const Environment& base,
-               const std::string& fileName) {
+               const std::string& fileName, const LoadOptions& options) {
     auto env = std::make_shared<Environment>(base);
     env->font = doc.font;
     Form form(env);
     form.width = doc.width;
     form.height = doc.height;
     for (const ControlRecord& c : doc.controls) {
+        if (const host::ClassInfo* info = classes.find(c.progId)) {
+            for (std::string& key : unreadKeys(*info, c.entries)) {
+                FormWarning w{fileName, c.name, std::move(key), c.progId};
+                if (options.strict) host::raise(kInvalidFileFormat, w.message());
+                if (options.warnings) options.warnings->push_back(std::move(w));
+            }
+        }
+        InstanceRef instance;
+        bool loading = false;
         try {
-            auto instance = std::make_shared<Instance>(classes, c.progId, c.name, env);
+            instance = std::make_shared<Instance>(classes, c.progId, c.name, env);
             instance->left = c.left;
             instance->top = c.top;
             host::PropertyBag bag;
             for (const auto& e : c.entries) bag.add(e.key, e.value);
+            loading = true;
             instance->load(bag);
+            loading = false;
             instance->resize(c.width, c.height);
             form.adopt(std::move(instance));
         } catch (const host::RuntimeError& e) {
-            host::raise(e.number(), fileName + ": control " + inQuotes(c.name) + ": error " +
-                                        std::to_string(e.number()) + ": " + e.description());
+            // A failed read names the entry when the class's conversion of one fails the same.
+            std::string where = "control " + inQuotes(c.name), detail;
+            if (loading)
+                if (auto fault = findLoadFault(instance->classInfo(), c.entries, e)) {
+                    where = inQuotes(c.name) + "." + inQuotes(fault->key);
+                    detail = " (" + fault->detail + ")";
+                }
+            host::raise(e.number(), fileName + ": " + where + ": error " +
+                                        std::to_string(e.number()) + ": " + e.description() +
+                                        detail);
         }
     }
     return form;
 }
 
-Form loadForm(const std::string& path, const ClassSource& classes, const Environment& base) {
-    return buildForm(readFormFile(path, classes), classes, base, path);
+Form loadForm(const std::string& path, const ClassSource& classes, const Environment& base,
+              const LoadOptions& options) {
+    return buildForm(readFormFile(path, classes), classes, base, path, options);
 }
 
 void saveForm(Form& form, const std::string& path) {

@@ -55,16 +55,32 @@ std::string serializeFormDocument(const FormDocument& doc);
 FormDocument readFormFile(const std::string& path, const ClassSource& classes);
 void writeFormFile(const std::string& path, const FormDocument& doc);
 
+// An entry of a stored bag its control does not read (a misspelled or unknown key).
+struct FormWarning {
+    std::string file, control, key;
+    std::string progId;
+    // form.json: "Download"."Valeu": OmbrebarLib.Ombre reads no entry "Valeu"; ignored
+    std::string message() const;
+};
+
+struct LoadOptions {
+    // Entries a control does not read fail the load with error 321 instead of being ignored.
+    bool strict = false;
+    // Where the ignored entries are reported (may be null).
+    std::vector<FormWarning>* warnings = nullptr;
+};
+
 // The document of a form as it is now: runs UserControl_WriteProperties of every control.
 FormDocument documentOf(Form& form);
 // A new form from a document: each control is created, loaded with UserControl_ReadProperties
 // and then sized. The form gets its own environment: user mode, screen and sink from `base`,
 // the font from the document. A control that fails to load fails the whole build, with the
-// file and the control named.
+// file and the control named, and the key where the class's conversion of it fails.
 Form buildForm(const FormDocument& doc, const ClassSource& classes, const Environment& base,
-               const std::string& fileName);
+               const std::string& fileName, const LoadOptions& options = {});
 
-Form loadForm(const std::string& path, const ClassSource& classes, const Environment& base);
+Form loadForm(const std::string& path, const ClassSource& classes, const Environment& base,
+              const LoadOptions& options = {});
 void saveForm(Form& form, const std::string& path);
 
 }  // namespace form

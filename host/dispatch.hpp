@@ -17,6 +17,7 @@
 #include "host/color.hpp"
 #include "host/error.hpp"
 #include "host/font.hpp"
+#include "host/member_doc.hpp"
 #include "host/variant.hpp"
 
 namespace host {
@@ -112,6 +113,8 @@ struct ClassInfo {
     std::span<const MemberInfo> members;
     std::span<const EventInfo> events;
     std::span<const EnumInfo> enums;
+    // The reference of the class: descriptions, defaults, ranges, persistence (none if null).
+    const ClassDoc* doc = nullptr;
 
     // DISPID 0 reaches the member with that DISPID, else the one flagged as default member.
     const MemberInfo* findMember(DISPID id) const noexcept;

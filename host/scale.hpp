@@ -16,9 +16,11 @@ class ScaleAxis {
     ScaleAxis() = default;
     ScaleAxis(bool user, double origin, double extent, double clientTwips)
         : user_(user), origin_(origin), extent_(extent), clientTwips_(clientTwips) {
-        // Twips per unit. A zero-sized client keeps a one-twip reference so numbers stay
-        // finite. Computed once: painting maps many coordinates through the same axis.
-        perUnit_ = user ? (clientTwips > 0 ? clientTwips : 1.0) / extent : 1.0;
+        // Twips per unit. Over an empty client a user scale maps units to twips one to one: a
+        // reference of a twip or less would turn every size measured in it into a huge number
+        // (a caption some hundred twips high into a hundred thousand units). Computed once:
+        // painting maps many coordinates through the same axis.
+        perUnit_ = user && clientTwips > 0 ? clientTwips / extent : 1.0;
     }
 
     double twipsPerUnit() const { return perUnit_; }

@@ -63,6 +63,12 @@ void Ombre::UserControl_ReadProperties(const host::PropertyBag& PropBag) {
     state_.Shift = PropBag.ReadProperty("Shift", Integer(0)).toLong();
     state_.ShowPercent = PropBag.ReadProperty("ShowPercent", Integer(0)).toBoolean();
     state_.CaptionVisible = PropBag.ReadProperty("CaptionVisible", Integer(1));
+    // The caption shows as the loaded flag says: a reopened form keeps the captions its author
+    // hid. An entry that reads as no Boolean leaves the caption as designed, as before.
+    try {
+        Label1->setVisible(get_CaptionVisible());
+    } catch (const host::RuntimeError&) {
+    }
     set_BackPicture(
         PropBag.ReadProperty("BackPicture", Variant::nothing()).toObjectOf<host::Picture>());
 }

@@ -2,6 +2,7 @@
 // the class, its events and the enumerations of its type library.
 
 #include "ombre/ombre.hpp"
+#include "ombre/reference.hpp"
 
 namespace ombre {
 
@@ -87,7 +88,8 @@ constexpr host::EnumInfo kEnums[] = {
 }  // namespace
 
 const host::ClassInfo& Ombre::typeInfo() {
-    static const host::ClassInfo info{"Ombre", "OmbrebarLib.Ombre", kMembers, kOmbreEvents, kEnums};
+    static const host::ClassInfo info{"Ombre", "OmbrebarLib.Ombre", kMembers, kOmbreEvents,
+                                      kEnums,  &kOmbreDoc};
     return info;
 }
 

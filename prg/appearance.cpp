@@ -1,6 +1,6 @@
-// The appearance properties: each lives in a property of a constituent. The colour getters
-// repaint the gradient (the setters only store the colour); the caption is shared with the
-// percent text; the font is the caption's own object, shared by reference.
+// The appearance properties: each lives in a property of a constituent. The colour getters and
+// setters repaint the gradient; the caption is shared with the percent text; the font is the
+// caption's own object, shared by reference.
 
 #include "prg/prg.hpp"
 
@@ -12,8 +12,11 @@ uint32_t Prg::get_BeginColor() {
     return colour;
 }
 
+// The gradient follows the colours: setting one repaints as reading does, so a bar configured
+// in code shows its colours without anything reading them back.
 void Prg::let_BeginColor(uint32_t New_BeginColor) {
     BegColorShape->setFillColor(New_BeginColor);
+    if (!loading_) RedrawGradient();
     PropertyChanged("BeginColor");
 }
 
@@ -25,6 +28,7 @@ uint32_t Prg::get_EndColor() {
 
 void Prg::let_EndColor(uint32_t New_EndColor) {
     EndColorShape->setFillColor(New_EndColor);
+    if (!loading_) RedrawGradient();
     PropertyChanged("EndColor");
 }
 

@@ -34,6 +34,7 @@ Prg::Prg(host::Site& site) : host::UserControl(site, "Prg") {
     ProgressPic->setAutoRedraw(true);
     ProgressPic->setBackColor(0x00800000);
     ProgressPic->Move(90, 90, 4035, 600);
+    laidOutPicture_ = {ProgressPic->Width(), ProgressPic->Height()};
     ProgressPic->setScaleWidth(512);
     ProgressPic->setScaleHeight(512);
 

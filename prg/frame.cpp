@@ -47,8 +47,16 @@ void Prg::UserControl_Initialize() {
 
 // The caption's size is compared as a plain number, in ProgressPic's units, with the control's
 // twips. Growing the control raises Resize again inside this one; the outer run then goes on
-// with the size the inner run left.
+// with the size the inner run left. The layout returns the bar to full length, so it ends by
+// showing the current value as the next render would: without that a dynamic bar showed full
+// length and a static cover kept its place while the bar grew or shrank under it. A size
+// change is no property change, so the border style is re-applied without a notification.
 void Prg::UserControl_Resize() {
+    // A dynamic bar is measured at the length the last layout gave it, as a static bar is: in
+    // the scale of a shortened picture the caption measures many times its size, and the rule
+    // below would grow the control to that.
+    ProgressPic->setWidth(laidOutPicture_.width);
+    ProgressPic->setHeight(laidOutPicture_.height);
     if (Height() < CaptionLbl->Height()) setHeight(CaptionLbl->Height() + 20.0);
     if (Width() < CaptionLbl->Width()) setWidth(CaptionLbl->Width() + 20.0);
     Back3DIn->setHeight(atLeastZero(Height() - 20.0));
@@ -59,6 +67,7 @@ void Prg::UserControl_Resize() {
     Back3DOut->setWidth(atLeastZero(Width() - 70.0));
     ProgressPic->setHeight(atLeastZero(Height() - 180.0));
     ProgressPic->setWidth(atLeastZero(Width() - 180.0));
+    laidOutPicture_ = {ProgressPic->Width(), ProgressPic->Height()};
     // The cover spans the picture's interior exactly, so the renderers that pull it back from
     // the far edge uncover the whole gradient at the maximum.
     ProgLbl->setHeight(ProgressPic->ScaleHeight());
@@ -66,6 +75,7 @@ void Prg::UserControl_Resize() {
     CenterCaption();
     ProgressPic->setScaleWidth(512);
     ProgressPic->setScaleHeight(512);
+    Render(false);
 }
 
 // Centres the caption in ProgressPic's scale as it stands now, in whole units.
@@ -83,6 +93,10 @@ void Prg::CenterCaption() {
 }
 
 void Prg::let_BorderStyle(int32_t New_BorderStyle) {
+    ApplyBorderStyle(New_BorderStyle, true);
+}
+
+void Prg::ApplyBorderStyle(int32_t New_BorderStyle, bool notify) {
     const int32_t before = state_.m_BorderStyle;
     state_.m_BorderStyle = New_BorderStyle;
     const int32_t style = get_BorderStyle();
@@ -90,7 +104,7 @@ void Prg::let_BorderStyle(int32_t New_BorderStyle) {
         const BorderRow& row = kBorderRows[style];
         Back3DOut->setVisible(row.back3DOut);
         Back3DIn->setVisible(row.back3DIn);
-        ProgressPic->setBorderStyle(row.pictureEdge);
+        SetPictureEdge(row.pictureEdge);
         BorderShape->setVisible(row.borderShape);
         if (row.colour == ColourStep::Back3DOut)
             Back3DOut->setBackColor(BorderShape->BorderColor());
@@ -107,7 +121,20 @@ void Prg::let_BorderStyle(int32_t New_BorderStyle) {
         throw;
     }
     state_.iBorderStyle = copy;
-    PropertyChanged("BorderStyle");
+    if (notify) PropertyChanged("BorderStyle");
+}
+
+// The edge takes its room from the interior, which carries the 512-unit scale. The cover keeps
+// its place in that scale and the caption is centred again, as a layout with the new edge would
+// place them, and the gradient is painted again for the new interior when the bar shows it.
+void Prg::SetPictureEdge(int16_t edge) {
+    if (ProgressPic->BorderStyle() == edge) return;
+    const float left = ProgLbl->Left(), top = ProgLbl->Top();
+    const float width = ProgLbl->Width(), height = ProgLbl->Height();
+    ProgressPic->setBorderStyle(edge);
+    ProgLbl->Move(left, top, width, height);
+    CenterCaption();
+    ShowGradient();
 }
 
 void Prg::let_BorderColor(uint32_t New_BorderColor) {

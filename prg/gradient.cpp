@@ -3,6 +3,7 @@
 // fill. The running channel values are Singles, so the rounding of every step is part of the
 // colours. Drawn once; progress changes never repaint.
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -46,8 +47,43 @@ void Prg::RedrawGradient() {
     s.StepRed = static_cast<float>(static_cast<double>(s.EndRed - s.BegRed) / 255);
     s.StepGreen = static_cast<float>(static_cast<double>(s.EndGreen - s.BegGreen) / 255);
     s.StepBlue = static_cast<float>(static_cast<double>(s.EndBlue - s.BegBlue) / 255);
-    DrawBands();
+    // Painted for the bar at full length, whatever length a dynamic bar has now: the drawing
+    // stays in the picture from its top-left corner, so every length the bar takes later shows
+    // its part of the gradient, as a bar loaded (and painted) before it was shortened does.
+    const Painted now = gradientNow();
+    const float width = ProgressPic->Width(), height = ProgressPic->Height();
+    const bool shortened = width != now.width || height != now.height;
+    if (shortened) {
+        ProgressPic->setWidth(now.width);
+        ProgressPic->setHeight(now.height);
+    }
+    const bool drawn = DrawBands();
+    if (shortened) {
+        ProgressPic->setWidth(width);
+        ProgressPic->setHeight(height);
+    }
+    if (drawn) painted_ = now;
     s.Red = s.Green = s.Blue = 0;
+}
+
+Prg::Painted Prg::gradientNow() const {
+    return {true,
+            BegColorShape->FillColor(),
+            EndColorShape->FillColor(),
+            state_.iGradOrientation,
+            ProgressPic->BorderStyle(),
+            std::max(0.0, Width() - 180.0),
+            std::max(0.0, Height() - 180.0)};
+}
+
+// A value change that shows nothing new costs no fill; a bar that comes to show a gradient that
+// was never painted for its colours, orientation or size (a new control's first value, a colour
+// set while the value was 0, a resized bar) paints it first.
+void Prg::ShowGradient() {
+    if (loading_) return;  // a load paints once, after both colours are in
+    if (state_.lValue == 0 || state_.lMax == 0) return;  // the bar shows none of it
+    if (painted_ == gradientNow()) return;
+    RedrawGradient();
 }
 
 // System colours (which BeginColor and EndColor accept) are translated through the run-time's
@@ -60,15 +96,15 @@ void Prg::SplitColor() {
 }
 
 // Every error in here is ignored and the next step runs: a failing fill leaves its band undrawn
-// and the band position where it was.
-void Prg::DrawBands() {
+// and the band position where it was. Returns whether the bands were drawn.
+bool Prg::DrawBands() {
     State& s = state_;
     host::ResumeNext run;
     s.BandX = 0;
     s.BandY = 0;
     bool nothingShown = false;
     run([&] { nothingShown = host::fdiv(255, s.lMax) * s.lValue == 0; });
-    if (nothingShown) return;  // the picture keeps what it shows
+    if (nothingShown) return false;  // the picture keeps what it shows
     for (s.BandNo = 0; s.BandNo <= 512; ++s.BandNo) {
         s.CurRed = s.CurRed + s.StepRed;
         s.CurGreen = s.CurGreen + s.StepGreen;
@@ -84,6 +120,7 @@ void Prg::DrawBands() {
         });
         run([&] { DrawBand(); });
     }
+    return true;
 }
 
 // Band k covers units 2k to 2k + 2 along the gradient and the whole picture across it; the

@@ -44,6 +44,11 @@ void Prg::UserControl_InitProperties() {
 
 void Prg::UserControl_ReadProperties(const host::PropertyBag& PropBag) {
     State& s = state_;
+    struct Loading {
+        bool& flag;
+        explicit Loading(bool& f) : flag(f) { flag = true; }
+        ~Loading() { flag = false; }
+    } loading(loading_);
     CaptionLbl->setCaption(PropBag.ReadProperty("Caption", Variant("0%")).toString());
     CaptionLbl->setForeColor(colourOf(PropBag.ReadProperty("ForeColor", Long(0x80000012u))));
     ProgressPic->setBackColor(colourOf(PropBag.ReadProperty("BackColor", Long(0x8000000Fu))));
@@ -70,6 +75,7 @@ void Prg::UserControl_ReadProperties(const host::PropertyBag& PropBag) {
     let_BeginColor(BegColorShape->FillColor());
     EndColorShape->setFillColor(colourOf(PropBag.ReadProperty("EndColor", Long(255))));
     let_EndColor(EndColorShape->FillColor());
+    loading_ = false;
     RedrawGradient();
     s.m_ProgressStyle = PropBag.ReadProperty("ProgressStyle", Integer(0)).toInteger();
     let_ProgressStyle(s.m_ProgressStyle);

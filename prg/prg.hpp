@@ -86,17 +86,38 @@ class Prg : public host::UserControl {
     void UserControl_Resize() override;
 
   private:
-    void Render();
+    // notify: whether re-applying the border style reports "BorderStyle" (not from a layout).
+    void Render(bool notify = true);
     std::string PercentText(int32_t V) const;
     void ResetBar();
-    void RenderStatic();
-    void RenderDynamic();
+    void RenderStatic(bool notify);
+    void RenderDynamic(bool notify);
     void CenterCaption();
+    void ApplyBorderStyle(int32_t New_BorderStyle, bool notify);
+    void SetPictureEdge(int16_t edge);
+    // Repaints the gradient when the bar shows some of it and ProgressPic does not hold the
+    // gradient of the current colours, orientation and size.
+    void ShowGradient();
     void SplitColor();
-    void DrawBands();
+    bool DrawBands();
     void DrawBand();
 
     State state_;
+    // What the gradient in ProgressPic was last painted for; nothing painted yet at first.
+    struct Painted {
+        bool any = false;
+        uint32_t begin = 0, end = 0;
+        int16_t orientation = 0, edge = 0;
+        double width = 0, height = 0;
+        bool operator==(const Painted&) const = default;
+    };
+    Painted painted_;
+    struct Extent {
+        float width = 0, height = 0;
+    };
+    Extent laidOutPicture_;  // ProgressPic at full length, as the last layout (or design) sized it
+    bool loading_ = false;   // while the bag is read: the load paints the gradient itself
+    Painted gradientNow() const;
 };
 
 }  // namespace prg

@@ -12,8 +12,11 @@ namespace prg {
 
 namespace {
 
-// W / M * V with the run-time's division rules (M = 0 fails as division by zero does).
+// W / M * V with the run-time's division rules. A maximum of 0, which only a stored form can
+// give (the Max setter keeps it at least 1), shows an empty bar instead of stopping the render
+// (and with it the load) with division by zero.
 double share(double extent, int32_t M, int32_t V) {
+    if (M == 0) return 0;
     return host::fdiv(extent, M) * V;
 }
 
@@ -40,7 +43,7 @@ void Prg::ResetBar() {
 
 // The cover is as long as the picture. From the near edge it starts at the share; from the far
 // edge it is pulled back by the share plus 5 units.
-void Prg::RenderStatic() {
+void Prg::RenderStatic(bool notify) {
     const int32_t V = state_.lValue, M = state_.lMax;
     ProgLbl->setVisible(true);
     if (state_.iPrBarOrientation == PrBarVertical) {
@@ -56,13 +59,16 @@ void Prg::RenderStatic() {
         else
             ProgLbl->Move(share(SW, M, -V) - 5, 0);
     }
-    let_BorderStyle(state_.iBorderStyle);
+    // The percent text just written changes the caption's width: centred again, it stays in the
+    // middle of the bar as the value changes (and where a reopened bar puts it).
+    CenterCaption();
+    ApplyBorderStyle(state_.iBorderStyle, notify);
 }
 
 // The picture is the share less 170 twips long, the frame the share less 70. Filling from the
 // right, each left edge is read back after it was set, so the far edges stay at W - 90 and
 // W - 40 (the picture then is the share less 180 long, the frame less 80).
-void Prg::RenderDynamic() {
+void Prg::RenderDynamic(bool notify) {
     const int32_t V = state_.lValue, M = state_.lMax;
     ProgLbl->setVisible(false);
     Back3DIn->setBackColor(get_BackColor());
@@ -85,7 +91,7 @@ void Prg::RenderDynamic() {
         }
     }
     CenterCaption();
-    let_BorderStyle(state_.iBorderStyle);
+    ApplyBorderStyle(state_.iBorderStyle, notify);
 }
 
 }  // namespace prg

@@ -2,6 +2,7 @@
 // class and the enumerations of its type library. The event interface declares no events.
 
 #include "prg/prg.hpp"
+#include "prg/reference.hpp"
 
 namespace prg {
 
@@ -83,7 +84,7 @@ constexpr host::EnumInfo kEnums[] = {
 }  // namespace
 
 const host::ClassInfo& Prg::typeInfo() {
-    static const host::ClassInfo info{"Prg", "VelubarLib.Prg", kMembers, {}, kEnums};
+    static const host::ClassInfo info{"Prg", "VelubarLib.Prg", kMembers, {}, kEnums, &kPrgDoc};
     return info;
 }
 

@@ -11,19 +11,21 @@
 
 namespace prg {
 
-void Prg::Render() {
+void Prg::Render(bool notify) {
+    ShowGradient();
     if (get_ProgressStyle() == StaticStyle)
-        RenderStatic();
+        RenderStatic(notify);
     else
-        RenderDynamic();
+        RenderDynamic(notify);
 }
 
 // In double precision in this order: q = lMax / 100, r = V / q, rounded down. The division in
 // floating point leaves some exact shares just below the whole number (7 of 7 gives " 99%").
 // Written as Str writes a number: a blank in the sign place of a non-negative one. lMax is a
-// whole number other than 0 here (fdiv refuses 0), so |P| is at most 32768 * 100 and its digits
+// whole number other than 0 here, so |P| is at most 32768 * 100 and its digits
 // are those of the integer; formatting them here keeps the value setter free of printf.
 std::string Prg::PercentText(int32_t V) const {
+    if (state_.lMax == 0) return " 0%";  // a stored maximum of 0: the bar shows empty
     const double q = host::fdiv(state_.lMax, 100);
     const double r = host::fdiv(V, q);
     const auto P = static_cast<int64_t>(std::floor(r));
@@ -107,19 +109,33 @@ void Prg::let_GradOrientation(int32_t New_GradOrientation) {
     PropertyChanged("GradOrientation");
 }
 
-// The 32-bit member is stored before the 16-bit copy is made: a value outside 16 bits stays
-// stored, and the copy, the bar and the notification stay as they were.
+namespace {
+
+// Stores a 32-bit style member and makes its 16-bit copy. A value outside 16 bits is refused
+// with overflow and the member keeps the style in force: kept, it would be saved and then stop
+// every later load of the form at that entry.
+void storeStyle(int32_t& member, int16_t& copy, int32_t value) {
+    const int32_t before = member;
+    member = value;
+    try {
+        copy = host::cint(value);
+    } catch (const host::RuntimeError&) {
+        member = before;
+        throw;
+    }
+}
+
+}  // namespace
+
 void Prg::let_PrBarOrientation(int32_t New_PrBarOrientation) {
-    state_.m_PrBarOrientation = New_PrBarOrientation;
-    state_.iPrBarOrientation = host::cint(New_PrBarOrientation);
+    storeStyle(state_.m_PrBarOrientation, state_.iPrBarOrientation, New_PrBarOrientation);
     ResetBar();
     Render();
     PropertyChanged("PrBarOrientation");
 }
 
 void Prg::let_Direction(int32_t New_Direction) {
-    state_.m_Direction = New_Direction;
-    state_.iDirection = host::cint(get_Direction());
+    storeStyle(state_.m_Direction, state_.iDirection, New_Direction);
     ResetBar();
     Render();
     PropertyChanged("Direction");

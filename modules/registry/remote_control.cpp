@@ -84,6 +84,9 @@ struct RemoteClass {
     std::vector<host::EventInfo> events;
     std::deque<std::vector<host::EnumMember>> enumMembers;
     std::vector<host::EnumInfo> enums;
+    std::vector<host::MemberDoc> memberDocs, eventDocs;
+    std::vector<host::BagEntryDoc> bagDocs;
+    host::ClassDoc doc;
     host::ClassInfo info;
     Guid eventIid{};
 };
@@ -165,7 +168,20 @@ std::shared_ptr<const RemoteClass> buildClass(typelib::TypeLib lib) {
         for (const auto& v : e.values) ms.push_back({v.name, v.value, v.help});
         c->enums.push_back({e.name, ms});
     }
-    c->info = host::ClassInfo{c->lib.className, c->lib.progId, c->members, c->events, c->enums};
+    // The reference the type library carries (none in a library of the first format).
+    auto docOf = [](const typelib::Member& m) {
+        return host::MemberDoc{m.name, m.description, m.defaultValue, m.range, m.bagKey, m.units};
+    };
+    for (const auto& m : dispatch->members) c->memberDocs.push_back(docOf(m));
+    for (const auto& m : source->members) c->eventDocs.push_back(docOf(m));
+    for (const auto& b : c->lib.bag) {
+        bool isEnum = false;
+        c->bagDocs.push_back(
+            {b.key, b.type, b.source, b.writeDefault, b.readDefault, declTypeOf(b.readAs, isEnum)});
+    }
+    c->doc = host::ClassDoc{c->lib.description, c->memberDocs, c->eventDocs, c->bagDocs};
+    c->info =
+        host::ClassInfo{c->lib.className, c->lib.progId, c->members, c->events, c->enums, &c->doc};
     return c;
 }
 

@@ -9,7 +9,9 @@ namespace ctl::typelib {
 namespace {
 
 constexpr std::string_view kMagic = "ctl-typelib";
-constexpr int kFormatVersion = 1;
+// Format 2 added the reference attributes and the property-bag entries; readers take both.
+constexpr int kFormatVersion = 2;
+constexpr int kOldestFormat = 1;
 
 std::string escape(std::string_view s) {
     std::string r;
@@ -160,8 +162,18 @@ TypeLib describe(const server::ModuleDesc& desc) {
                        false,
                        {"hidden", "dual", "nonextensible"},
                        {}};
+    const host::ClassDoc* doc = info.doc;
+    auto document = [](Member& mem, const host::MemberDoc* d) {
+        if (!d) return;
+        mem.description = d->description;
+        mem.defaultValue = d->defaultValue;
+        mem.range = d->range;
+        mem.bagKey = d->bagKey;
+        mem.units = d->units;
+    };
     for (const auto& m : info.members) {
         Member mem;
+        document(mem, doc ? doc->findMember(m.name) : nullptr);
         mem.name = m.name;
         mem.dispid = m.dispid;
         mem.type = typeOf(m.type, m.enumName);
@@ -182,6 +194,7 @@ TypeLib describe(const server::ModuleDesc& desc) {
     for (const auto& e : info.events) {
         Member mem;
         mem.kind = Member::Event;
+        document(mem, doc ? doc->findEvent(e.name) : nullptr);
         mem.name = e.name;
         mem.dispid = e.dispid;
         mem.type = "Void";
@@ -197,6 +210,13 @@ TypeLib describe(const server::ModuleDesc& desc) {
     lib.progId = info.progId;
     lib.clsid = desc.clsid;
     lib.classFlags = {"control"};
+    if (doc) {
+        lib.description = doc->description;
+        for (const auto& b : doc->bag)
+            lib.bag.push_back({std::string(b.key), std::string(b.type), std::string(b.source),
+                               std::string(b.writeDefault), std::string(b.readDefault),
+                               std::string(host::declTypeName(b.readAs))});
+    }
     return lib;
 }
 
@@ -210,6 +230,9 @@ std::string serialise(const TypeLib& lib) {
             first = false;
         }
         out += '\n';
+    };
+    auto attr = [&](std::string_view name, const std::string& value) {
+        if (!value.empty()) line({"attr", std::string(name), escape(value)});
     };
     line({std::string(kMagic), std::to_string(kFormatVersion)});
     line({"library", escape(lib.name), guidText(lib.libId),
@@ -239,10 +262,19 @@ std::string serialise(const TypeLib& lib) {
             }
             for (const auto& p : m.params)
                 line({"param", escape(p.name), escape(p.type), p.byRef ? "byref" : "byval"});
+            attr("description", m.description);
+            attr("default", m.defaultValue);
+            attr("range", m.range);
+            attr("bagkey", m.bagKey);
+            attr("units", m.units);
         }
     }
     line({"coclass", escape(lib.className), guidText(lib.clsid), join(lib.classFlags),
           escape(lib.progId), escape(lib.defaultInterface), escape(lib.defaultSource)});
+    attr("description", lib.description);
+    for (const auto& b : lib.bag)
+        line({"persist", escape(b.key), escape(b.type), escape(b.source), escape(b.writeDefault),
+              escape(b.readDefault), escape(b.readAs)});
     line({"end"});
     return out;
 }
@@ -252,6 +284,7 @@ TypeLib parse(std::string_view bytes) {
     size_t lineNo = 0;
     bool ended = false;
     Member* lastMember = nullptr;
+    bool inCoclass = false;
     auto fail = [&](const std::string& what) -> std::runtime_error {
         return std::runtime_error("type library line " + std::to_string(lineNo) + ": " + what);
     };
@@ -293,8 +326,12 @@ TypeLib parse(std::string_view bytes) {
         const std::string& kind = f[0];
         if (lineNo == 1) {
             need(2);
-            if (kind != kMagic || f[1] != std::to_string(kFormatVersion))
-                throw fail("not a type library of format " + std::to_string(kFormatVersion));
+            bool known = false;
+            for (int v = kOldestFormat; v <= kFormatVersion; ++v)
+                known = known || f[1] == std::to_string(v);
+            if (kind != kMagic || !known)
+                throw fail("not a type library of format " + std::to_string(kOldestFormat) +
+                           " to " + std::to_string(kFormatVersion));
         } else if (kind == "library") {
             need(5);
             lib.name = f[1];
@@ -362,6 +399,28 @@ TypeLib parse(std::string_view bytes) {
             lib.progId = f[4];
             lib.defaultInterface = f[5];
             lib.defaultSource = f[6];
+            inCoclass = true;
+            lastMember = nullptr;
+        } else if (kind == "attr") {
+            // Custom attributes: an unknown name is skipped, so later ones can be added.
+            need(3);
+            std::string* target = nullptr;
+            if (lastMember) {
+                if (f[1] == "description") target = &lastMember->description;
+                if (f[1] == "default") target = &lastMember->defaultValue;
+                if (f[1] == "range") target = &lastMember->range;
+                if (f[1] == "bagkey") target = &lastMember->bagKey;
+                if (f[1] == "units") target = &lastMember->units;
+            } else if (inCoclass) {
+                if (f[1] == "description") target = &lib.description;
+            } else {
+                throw fail("attr outside a member or the class");
+            }
+            if (target) *target = f[2];
+        } else if (kind == "persist") {
+            need(7);
+            if (!inCoclass) throw fail("persist before the coclass");
+            lib.bag.push_back({f[1], f[2], f[3], f[4], f[5], f[6]});
         } else if (kind == "end") {
             need(1);
             ended = true;

@@ -28,6 +28,14 @@ struct Member {
     std::string argName;
     std::string help;
     std::vector<Param> params;
+    // The reference attributes (format 2): English text beside the help string.
+    std::string description, defaultValue, range, bagKey, units;
+};
+
+// One property-bag entry of the class, in write order (format 2).
+struct BagEntry {
+    std::string key, type, source, writeDefault, readDefault;
+    std::string readAs;  // a declared type name; Variant: stored as read
 };
 
 struct EnumValue {
@@ -64,6 +72,8 @@ struct TypeLib {
     std::vector<std::string> classFlags;  // control
     std::string defaultInterface;
     std::string defaultSource;
+    std::string description;  // of the class, in English
+    std::vector<BagEntry> bag;
 
     const Interface* findInterface(std::string_view name) const;
 };

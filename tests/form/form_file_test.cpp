@@ -13,6 +13,7 @@
 #include "form_fixture.hpp"
 #include "host/error.hpp"
 #include "host/font.hpp"
+#include "registered.hpp"
 
 namespace form {
 namespace {
@@ -385,22 +386,76 @@ TEST(FormFile, ColourKeysAcceptBothSpellingsOfTheirBits) {
     }
 }
 
-TEST(FormFile, AControlThatFailsToReadItsBagFailsTheLoadNamingIt) {
+// The same for linked classes and for the modules' classes, which know the class's entries
+// from its type library alone.
+const ClassSource* const kBothSources[] = {&standardClasses(), &testing::registeredClasses()};
+
+TEST(FormFile, AControlThatFailsToReadItsBagFailsTheLoadNamingKeyAndTypes) {
     TempDir dir;
     const std::string path = dir.file("form.json");
-    writeFile(
-        path,
-        replaced(
-            validText(),
-            "\"key\": \"Max\",\n          \"type\": \"Long\",\n          \"value\": 100",
-            "\"key\": \"Max\",\n          \"type\": \"String\",\n          \"value\": \"many\""));
-    try {
-        loadForm(path, classes(), Environment{});
-        FAIL() << "loaded";
-    } catch (const host::RuntimeError& e) {
-        EXPECT_EQ(e.number(), host::err::TypeMismatch);
-        EXPECT_THAT(e.description(), HasSubstr(path + ": control \"Bar1\": error 13"));
+    const struct {
+        const char* from;
+        const char* to;
+        int32_t error;
+        const char* message;
+    } cases[] = {
+        {"\"key\": \"Max\",\n          \"type\": \"Long\",\n          \"value\": 100",
+         "\"key\": \"Max\",\n          \"type\": \"String\",\n          \"value\": \"many\"",
+         host::err::TypeMismatch,
+         "\"Bar1\".\"Max\": error 13: Type mismatch (String \"many\" where Long is read)"},
+        {"\"key\": \"FillStyle\",\n          \"type\": \"Integer\",\n          \"value\": 1",
+         "\"key\": \"FillStyle\",\n          \"type\": \"Long\",\n          \"value\": 70000",
+         host::err::Overflow,
+         "\"Bar1\".\"FillStyle\": error 6: Overflow (Long 70000 where Integer is read)"},
+        // A value that converts but that the control refuses names the control only.
+        {"\"key\": \"FillStyle\",\n          \"type\": \"Integer\",\n          \"value\": 1",
+         "\"key\": \"FillStyle\",\n          \"type\": \"Integer\",\n          \"value\": 9",
+         host::err::InvalidPropertyValue, "control \"Bar1\": error 380"},
+    };
+    for (const ClassSource* source : kBothSources) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.message);
+            writeFile(path, replaced(validText(), c.from, c.to));
+            try {
+                loadForm(path, *source, Environment{});
+                ADD_FAILURE() << "loaded";
+            } catch (const host::RuntimeError& e) {
+                EXPECT_EQ(e.number(), c.error);
+                EXPECT_THAT(e.description(), HasSubstr(path + ": " + c.message));
+            }
+        }
     }
+}
+
+TEST(FormFile, EntriesNoControlReadsAreReportedAndRefusedWhenStrict) {
+    TempDir dir;
+    const std::string path = dir.file("form.json");
+    // A misspelt key, and one in another case (keys match without regard to case: read).
+    writeFile(path, replaced(replaced(validText(), "\"key\": \"Max\"", "\"key\": \"Valeu\""),
+                             "\"key\": \"Caption\"", "\"key\": \"CAPTION\""));
+    for (const ClassSource* source : kBothSources) {
+        std::vector<FormWarning> warnings;
+        Form form = loadForm(path, *source, Environment{}, {false, &warnings});
+        ASSERT_EQ(form.instances().size(), 1u);
+        EXPECT_EQ(host::getProperty(form.instances()[0]->object(), "Caption").toString(), "hello");
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].control, "Bar1");
+        EXPECT_EQ(warnings[0].key, "Valeu");
+        EXPECT_EQ(warnings[0].message(),
+                  path + ": \"Bar1\".\"Valeu\": OmbrebarLib.Ombre reads no entry \"Valeu\"");
+        try {
+            loadForm(path, *source, Environment{}, {true, nullptr});
+            ADD_FAILURE() << "loaded under strict";
+        } catch (const host::RuntimeError& e) {
+            EXPECT_EQ(e.number(), kInvalidFileFormat);
+            EXPECT_EQ(e.description(), warnings[0].message());
+        }
+    }
+    // A file every entry of which is read loads under strict with no warning.
+    writeFile(path, validText());
+    std::vector<FormWarning> none;
+    loadForm(path, classes(), Environment{}, {true, &none});
+    EXPECT_TRUE(none.empty());
 }
 
 // ---- atomic saving

@@ -124,6 +124,50 @@ TEST(FormhostCli, ACorruptFormIsReportedAndNothingIsWritten) {
     EXPECT_EQ(readFile(dir.file("out.png")), "");
 }
 
+TEST(FormhostCli, EntriesNoControlReadsAreWarnedOfAndFailUnderStrict) {
+    TempDir dir;
+    writeFile(dir.file("make.lua"),
+              "local o = create('OmbrebarLib.Ombre', 'Download')\nsize(o, 3000, 450)\n"
+              "o.Value = 70\nsave_form(arg[1])\n");
+    ASSERT_EQ(formhost(dir, {"run", dir.file("make.lua"), dir.file("good.json")}).status, 0);
+    std::string text = readFile(dir.file("good.json"));
+    const size_t at = text.find("\"Value\"");
+    ASSERT_NE(at, std::string::npos);
+    writeFile(dir.file("form.json"), text.replace(at, 7, "\"Valeu\""));
+    const std::string warning = dir.file("form.json") +
+                                ": \"Download\".\"Valeu\": OmbrebarLib.Ombre reads no entry "
+                                "\"Valeu\"";
+
+    Result lax = formhost(dir, {"render", dir.file("form.json"), "--png", dir.file("lax.png")});
+    EXPECT_EQ(lax.status, 0) << lax.err;
+    EXPECT_EQ(lax.err, "formhost: warning: " + warning + "\n");
+    EXPECT_NE(readFile(dir.file("lax.png")), "");
+
+    Result strict = formhost(
+        dir, {"--strict", "render", dir.file("form.json"), "--png", dir.file("strict.png")});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(strict.err, "formhost: error 321: " + warning + "\n");
+    EXPECT_EQ(readFile(dir.file("strict.png")), "");
+
+    Result clean =
+        formhost(dir, {"--strict", "render", dir.file("good.json"), "--png", dir.file("good.png")});
+    EXPECT_EQ(clean.status, 0) << clean.err;
+    EXPECT_EQ(clean.err, "");
+
+    // Scripts get the same list as load_form's second value; --strict makes load_form fail.
+    writeFile(dir.file("load.lua"),
+              "local controls, ignored = load_form(arg[1])\n"
+              "print(controls.Download.Value, #ignored, ignored[1].control, ignored[1].key,\n"
+              "      ignored[1].class, ignored[1].message == arg[2])\n");
+    Result script = formhost(dir, {"run", dir.file("load.lua"), dir.file("form.json"), warning});
+    EXPECT_EQ(script.status, 0) << script.err;
+    EXPECT_EQ(script.out, "50\t1\tDownload\tValeu\tOmbrebarLib.Ombre\ttrue\n");
+    Result strictScript =
+        formhost(dir, {"--strict", "run", dir.file("load.lua"), dir.file("form.json"), warning});
+    EXPECT_EQ(strictScript.status, 1);
+    EXPECT_THAT(strictScript.err, HasSubstr("error 321: " + warning));
+}
+
 TEST(FormhostCli, DemoRendersHeadlessAndMatchesTheExampleForm) {
     TempDir dir;
     Result r =
@@ -134,6 +178,22 @@ TEST(FormhostCli, DemoRendersHeadlessAndMatchesTheExampleForm) {
     EXPECT_EQ(pic->height(), 280);
     EXPECT_EQ(readFile(dir.file("demo.json")), readFile(std::string(EXAMPLES_DIR) + "/demo.form"))
         << "examples/demo.form is what the demo builds: formhost demo --save examples/demo.form";
+    // The saved demo reopens drawing what the demo drew, but for the two bars painted through
+    // many colours, which their bags do not hold.
+    Result reopened = formhost(dir, {"render", dir.file("demo.json"), "--png", dir.file("re.png")});
+    ASSERT_EQ(reopened.status, 0) << reopened.err;
+    const host::Image& drawn = pic->image();
+    const host::PictureRef re = host::Picture::fromFile(dir.file("re.png"));
+    const host::Image& again = re->image();
+    ASSERT_EQ(again.width(), drawn.width());
+    ASSERT_EQ(again.height(), drawn.height());
+    const host::PixelRect rainbow{16, 62, 16 + 440, 62 + 24}, depth{524, 16, 524 + 30, 16 + 232};
+    int64_t differing = 0;
+    for (int32_t y = 0; y < drawn.height(); ++y)
+        for (int32_t x = 0; x < drawn.width(); ++x)
+            differing += !rainbow.contains(x, y) && !depth.contains(x, y) &&
+                         again.pixel(x, y) != drawn.pixel(x, y);
+    EXPECT_EQ(differing, 0);
     // Without a display the window cannot open; that is an error, not a crash.
     Result window = formhost(dir, {"demo"});
     EXPECT_EQ(window.status, 1);

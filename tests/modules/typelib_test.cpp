@@ -146,7 +146,10 @@ TEST(TypeLibFormatTest, MalformedLibrariesNameTheirLine) {
         const char* error;
     } cases[] = {
         {"", "no end record"},
-        {"ctl-typelib\t2\nend\n", "line 1: not a type library of format 1"},
+        {"ctl-typelib\t3\nend\n", "line 1: not a type library of format 1 to 2"},
+        {"ctl-typelib\t2\nattr\tdescription\tx\nend\n", "line 2: attr outside a member"},
+        {"ctl-typelib\t2\npersist\tK\tLong\ts\t0\t0\tLong\nend\n",
+         "line 2: persist before the coclass"},
         {"ctl-typelib\t1\nlibrary\tX\t{bad}\t1.0\t\nend\n", "line 2: bad identifier"},
         {"ctl-typelib\t1\nproperty\tA\t1\tget\tLong\t\t\t\nend\n", "line 2: property outside"},
         {"ctl-typelib\t1\nwhat\nend\n", "line 2: unknown record what"},

@@ -147,7 +147,9 @@ TEST_F(PersistenceTest, VariantTypesOfOrientationAndCaptionVisibleSurvive) {
     o->let_CaptionVisible(false);
     auto hidden = loaded(saved(*o));
     EXPECT_FALSE(hidden->get_CaptionVisible());
-    EXPECT_TRUE(hidden->Label1->Visible()) << "loading does not touch the label";
+    EXPECT_FALSE(hidden->Label1->Visible()) << "a hidden caption stays hidden when reopened";
+    o->let_CaptionVisible(true);
+    EXPECT_TRUE(loaded(saved(*o))->Label1->Visible());
 }
 
 TEST_F(PersistenceTest, LoadStopsAtTheFirstFailingEntry) {

@@ -13,31 +13,39 @@ using testing::hex;
 using testing::PrgTest;
 using testing::rgbPixel;
 
-TEST_F(PrgTest, ColourSettersOnlyStoreAndEveryColourReadRepaints) {
+// The gradient follows the colours: each colour set or read repaints while the bar shows some
+// of it; a colour set while nothing shows is painted when the bar first shows a value, and a
+// value change that shows nothing new costs no fill.
+TEST_F(PrgTest, GradientFollowsTheColours) {
     place();
     EXPECT_EQ(bar.get_BeginColor(), 0x000080u);
-    EXPECT_EQ(bar.get_EndColor(), 0x0000FFu);
-    EXPECT_EQ(bar.ProgressPic->persistentImage(), nullptr) << "nothing painted while lValue is 0";
-    bar.let_value(100);
-    host::resetGdiCounters();
     bar.let_BeginColor(0x000000);
     bar.let_EndColor(0xFFFFFF);
-    EXPECT_EQ(host::gdiCounters().fills, 0u);
-    EXPECT_EQ(site.changes,
-              (std::vector<std::string>{"Value", "BorderStyle", "BeginColor", "EndColor"}));
-    EXPECT_EQ(bar.ProgressPic->persistentImage(), nullptr);
-
-    EXPECT_EQ(bar.get_BeginColor(), 0x000000u);
-    EXPECT_EQ(host::gdiCounters().fills, 513u);
+    EXPECT_EQ(bar.ProgressPic->persistentImage(), nullptr) << "nothing painted while lValue is 0";
+    site.changes.clear();
+    host::resetGdiCounters();
+    bar.let_value(100);
+    EXPECT_EQ(host::gdiCounters().fills, 513u) << "the first value paints the gradient first";
     const host::Image first = *bar.ProgressPic->persistentImage();
     EXPECT_EQ(hex(first.pixel(0, 5)), hex(rgbPixel(1, 1, 1)));
+    bar.let_value(40);
+    bar.let_value(70);
+    EXPECT_EQ(host::gdiCounters().fills, 513u);
+
+    bar.let_BeginColor(0xFFFFFF);
+    EXPECT_EQ(host::gdiCounters().fills, 2u * 513);
+    EXPECT_EQ(hex(bar.ProgressPic->persistentImage()->pixel(0, 5)), hex(rgbPixel(255, 255, 255)));
+    bar.let_BeginColor(0x000000);
+    EXPECT_EQ(site.changes,
+              (std::vector<std::string>{"Value", "BorderStyle", "Value", "BorderStyle", "Value",
+                                        "BorderStyle", "BeginColor", "BeginColor"}));
     // Reading EndColor twice repaints twice, with the same result each time.
     bar.ProgressPic->Cls();
     EXPECT_EQ(bar.get_EndColor(), 0xFFFFFFu);
     ASSERT_NE(bar.ProgressPic->persistentImage(), nullptr);
     bar.ProgressPic->Cls();
     EXPECT_EQ(bar.get_EndColor(), 0xFFFFFFu);
-    EXPECT_EQ(host::gdiCounters().fills, 3u * 513);
+    EXPECT_EQ(host::gdiCounters().fills, 5u * 513);
     const host::Image& again = *bar.ProgressPic->persistentImage();
     ASSERT_EQ(again.width(), first.width());
     for (int32_t x = 0; x < first.width(); ++x)

@@ -208,6 +208,21 @@ TEST_F(PrgTest, SameStyleTwiceRunsEveryStepAndNotifiesTwice) {
     EXPECT_EQ(notified("BorderStyle"), 2);
 }
 
+// Sized flat, the picture's interior is empty; sizes measured in its scale stay those of the
+// caption, so the next sizing gives the height asked for and the usual layout.
+TEST_F(PrgTest, AFlatBarSizedAgainGetsTheHeightAskedFor) {
+    place();
+    bar.setExtent(4215, 100);
+    EXPECT_LT(bar.Height(), 300);
+    EXPECT_LT(bar.CaptionLbl->Height(), 300);
+    bar.setExtent(4215, 300);
+    EXPECT_EQ(bar.Height(), 300);
+    EXPECT_EQ(bar.Width(), 4215);
+    EXPECT_EQ(bar.ProgressPic->Height(), 120);
+    EXPECT_EQ(bar.Back3DOut->Height(), 230);
+    EXPECT_EQ(bar.ProgressPic->ScaleHeight(), 512);
+}
+
 TEST_F(PrgTest, StyleOutside16BitsIsRefusedAndChangesNothing) {
     place();
     bar.let_BorderStyle(Simple);

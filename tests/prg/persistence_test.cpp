@@ -136,21 +136,35 @@ TEST_F(PersistenceTest, StoredValueAboveStoredMaxKeepsTheStoredCaption) {
     EXPECT_EQ(p->get_value(), 150);
     EXPECT_EQ(p->state().lValue, 150);
     EXPECT_EQ(p->get_Caption(), "Hi");
+}
 
-    // A stored maximum of 0 is not raised to 1; the value setter then ignores any positive
-    // value. The render of the stored ProgressStyle divides by that maximum, which ends the load
-    // with division by zero.
-    Prg q(site);
-    q.initialize();
-    EXPECT_EQ(errorNumberOf([&] {
-                  q.load(bagOf({{"Max", int16_t{0}}, {"Direction", 1}}));
-              }),
-              host::err::DivisionByZero);
-    EXPECT_EQ(q.get_Max(), 0);
-    EXPECT_EQ(q.state().lMax, 0);
-    EXPECT_EQ(q.get_value(), 50);
-    EXPECT_EQ(q.get_Caption(), "0%");
-    EXPECT_EQ(q.get_Direction(), Standard) << "read after the failing step";
+// A stored maximum of 0 is not raised to 1; the value setter then ignores any positive value.
+// The load completes with an empty bar in every style, and the 0 is saved again.
+TEST_F(PersistenceTest, StoredMaximumOfZeroLoadsAnEmptyBar) {
+    for (int16_t style : {StaticStyle, DynamicStyle}) {
+        for (int16_t value : {int16_t{50}, int16_t{0}}) {
+            SCOPED_TRACE(::testing::Message() << "style " << style << " value " << value);
+            std::unique_ptr<Prg> q;
+            EXPECT_EQ(errorNumberOf([&] {
+                          q = loaded(bagOf({{"Max", int16_t{0}},
+                                            {"Value", value},
+                                            {"ProgressStyle", style},
+                                            {"Direction", 1}}));
+                      }),
+                      0);
+            ASSERT_TRUE(q);
+            EXPECT_EQ(q->get_Max(), 0);
+            EXPECT_EQ(q->state().lMax, 0);
+            EXPECT_EQ(q->get_value(), value);
+            EXPECT_EQ(q->get_Direction(), Invert) << "read after the renders";
+            EXPECT_EQ(q->get_Caption(), value == 0 ? " 0%" : "0%");
+            if (style == StaticStyle)
+                EXPECT_EQ(q->ProgLbl->Left(), -5) << "the cover hides the whole picture";
+            else
+                EXPECT_EQ(q->ProgressPic->Width(), 0);
+            EXPECT_EQ(saved(*q).ReadProperty("Max").toLong(), 0);
+        }
+    }
 }
 
 TEST_F(PersistenceTest, ValueBelowTheStoredMinimumLoadsAsStaticWhateverTheStoredStyle) {
@@ -214,11 +228,12 @@ TEST_F(PersistenceTest, LoadedVerticalGradientIsPaintedTopToBottomWithoutAProper
 }
 
 TEST_F(PersistenceTest, DoubleSunkenUnderStaticStyleKeepsTheDesignBorderColourInBack3DIn) {
-    auto p = loaded(bagOf({{"BorderStyle", int32_t{DoubleSunken}}, {"BorderColor", 0x00FF00}}));
+    auto p =
+        loadedUnsized(bagOf({{"BorderStyle", int32_t{DoubleSunken}}, {"BorderColor", 0x00FF00}}));
     EXPECT_EQ(hex(p->Back3DIn->BackColor()), hex(0x80000007));
     EXPECT_EQ(hex(p->Back3DOut->BackColor()), hex(0x00FF00));
     EXPECT_EQ(hex(p->get_BorderColor()), hex(0x00FF00));
-    p->let_value(10);  // the next render applies the style with the loaded colour
+    p->setExtent(4215, 780);  // the first sizing renders and applies the loaded colour
     EXPECT_EQ(hex(p->Back3DIn->BackColor()), hex(0x00FF00));
 }
 

@@ -49,6 +49,33 @@ TEST_F(PrgTest, StaticCoverPositions) {
     EXPECT_EQ(bar.ProgLbl->Top(), 512) << "where the last render (vertical, from the top) left it";
 }
 
+// A size change shows the current value as the next render would, in both styles, and sends
+// no notification: a static cover stays at its share of the new length, a dynamic bar keeps its
+// share instead of standing at full length.
+TEST_F(PrgTest, ResizeShowsTheCurrentValue) {
+    place();
+    bar.let_value(45);
+    const float left = bar.ProgLbl->Left();
+    EXPECT_FLOAT_EQ(left, 512.0f / 100 * 45);
+    site.changes.clear();
+    bar.setExtent(6015, 780);
+    EXPECT_EQ(bar.ProgLbl->Left(), left) << "45 % of the wider bar";
+    EXPECT_EQ(bar.ProgressPic->Width(), 5835);
+    EXPECT_TRUE(site.changes.empty());
+
+    bar.let_ProgressStyle(DynamicStyle);
+    bar.let_value(50);
+    site.changes.clear();
+    bar.setExtent(4215, 780);
+    EXPECT_EQ(bar.ProgressPic->Width(), 1937.5f);
+    EXPECT_EQ(bar.Back3DOut->Width(), 2037.5f);
+    bar.let_PrBarOrientation(PrBarVertical);
+    bar.setExtent(4215, 1580);
+    EXPECT_EQ(bar.ProgressPic->Top(), 880);
+    EXPECT_EQ(bar.ProgressPic->Height(), 620);
+    EXPECT_EQ(notified("BorderStyle"), 1) << "from the orientation setter only";
+}
+
 TEST_F(PrgTest, DynamicBarGeometryFor4215By780) {
     place();
     bar.let_ProgressStyle(DynamicStyle);
@@ -101,11 +128,11 @@ TEST_F(PrgTest, DynamicRenderRecoloursBack3DInAndCentresTheCaption) {
     EXPECT_EQ(bar.CaptionLbl->Left(), 256 - host::clng(bar.CaptionLbl->Width()) / 2)
         << "every dynamic render centres the caption";
     EXPECT_EQ(bar.ProgressPic->Width(), 4035);
-    // RenderStatic leaves the caption where it is.
+    // RenderStatic centres it too: the percent text stays in the middle as its width changes.
     bar.let_ProgressStyle(StaticStyle);
     bar.CaptionLbl->Move(3, 4);
     bar.let_value(20);
-    EXPECT_EQ(bar.CaptionLbl->Left(), 3);
+    EXPECT_EQ(bar.CaptionLbl->Left(), 256 - host::clng(bar.CaptionLbl->Width()) / 2);
 }
 
 // A share below 170 twips would make the picture's size negative (and below 70 the frame's):

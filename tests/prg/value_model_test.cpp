@@ -128,14 +128,14 @@ TEST_F(PrgTest, EnumerationSettersStoreAnySixteenBitValue) {
     EXPECT_EQ(bar.ProgLbl->Left(), -256 - 5);
     site.changes.clear();
 
-    // Outside 16 bits: Direction and PrBarOrientation keep the 32-bit value, the bar keeps its
-    // direction and nothing is notified; ProgressStyle stores nothing.
+    // Outside 16 bits each setter refuses with overflow and keeps the style in force (a kept
+    // 70000 would be saved and stop every later load); nothing is notified.
     EXPECT_EQ(errorNumberOf([&] { bar.let_Direction(70000); }), host::err::Overflow);
-    EXPECT_EQ(bar.get_Direction(), 70000);
+    EXPECT_EQ(bar.get_Direction(), 5);
     EXPECT_EQ(bar.state().iDirection, 5);
     EXPECT_EQ(bar.ProgLbl->Left(), -261);
     EXPECT_EQ(errorNumberOf([&] { bar.let_PrBarOrientation(-40000); }), host::err::Overflow);
-    EXPECT_EQ(bar.get_PrBarOrientation(), -40000);
+    EXPECT_EQ(bar.get_PrBarOrientation(), PrBarHorizontal);
     EXPECT_EQ(bar.state().iPrBarOrientation, PrBarHorizontal);
     EXPECT_EQ(errorNumberOf([&] { bar.let_ProgressStyle(32768); }), host::err::Overflow);
     EXPECT_EQ(bar.get_ProgressStyle(), StaticStyle);
