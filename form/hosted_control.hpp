@@ -24,15 +24,29 @@ struct LogicalRect {
     bool empty() const { return width <= 0 || height <= 0; }
 };
 
+// The screen a widget is on, as the toolkit gives it.
+struct ToolkitScreen {
+    double logicalDpiX = 96, logicalDpiY = 96;
+    double pixelRatio = 1;  // device pixels per logical pixel
+    int32_t widthLogical = 1920, heightLogical = 1080;
+};
+
+// The metrics the controls see on that screen: twips per device pixel.
+host::ScreenMetrics screenMetricsOf(const ToolkitScreen& screen);
+
 class HostedControl {
   public:
     // A control's failing handler is reported here and does not stop the widget.
     using ErrorHandler = std::function<void(Instance&, const host::RuntimeError&)>;
 
-    // Creates the control (initialize, init-properties, its design size) at 96 dpi and a pixel
-    // ratio of 1; raises the run-time error of a failed creation.
+    // Creates the control (initialize, init-properties, its design size) on `screen`; raises the
+    // run-time error of a failed creation.
     HostedControl(const ClassSource& classes, std::string_view progId, std::string name,
-                  std::shared_ptr<Environment> env = std::make_shared<Environment>());
+                  std::shared_ptr<Environment> env, const ToolkitScreen& screen);
+    // The one control of a form made elsewhere (a form file): error 5 unless it has exactly
+    // one. The control keeps its size and the form's environment; a form loaded with the
+    // screen's metrics in its environment spares the control a second layout.
+    HostedControl(Form form, const ToolkitScreen& screen);
 
     Instance& instance() { return *instance_; }
     const InstanceRef& instanceRef() const { return instance_; }
@@ -42,13 +56,12 @@ class HostedControl {
 
     // The screen the widget is on: its logical dots per inch and device pixel ratio, its size in
     // logical pixels. The control keeps its size in twips and lays out again.
-    void setScreen(double logicalDpiX, double logicalDpiY, double pixelRatio, int32_t widthLogical,
-                   int32_t heightLogical);
-    double pixelRatio() const { return pixelRatio_; }
+    void setScreen(const ToolkitScreen& screen);
+    double pixelRatio() const { return screen_.pixelRatio; }
 
     // The control's size at creation, in logical pixels: what the widget asks for.
-    int32_t designWidth() const { return logical(designTwipsX_, dpiX_); }
-    int32_t designHeight() const { return logical(designTwipsY_, dpiY_); }
+    int32_t designWidth() const { return logical(designTwipsX_, screen_.logicalDpiX); }
+    int32_t designHeight() const { return logical(designTwipsY_, screen_.logicalDpiY); }
     // Resizes the control to a widget of this many logical pixels.
     void resize(int32_t widthLogical, int32_t heightLogical);
     // The size last given to resize(), in logical pixels (the design size until then).
@@ -74,6 +87,7 @@ class HostedControl {
     Cursor cursor();
 
   private:
+    void adoptSize();
     int32_t logical(double twips, double dpi) const;
     host::MouseInput mouseAt(double x, double y, int16_t button, int16_t shift,
                              uint32_t timeMs) const;
@@ -84,7 +98,7 @@ class HostedControl {
     InstanceRef instance_;
     FormCanvas canvas_;
     ErrorHandler onError_;
-    double dpiX_ = 96, dpiY_ = 96, pixelRatio_ = 1;
+    ToolkitScreen screen_;
     double designTwipsX_ = 0, designTwipsY_ = 0;
     int32_t width_ = 0, height_ = 0;
 };

@@ -8,10 +8,10 @@ namespace form {
 
 // The roles UI toolkits share, as plain colours.
 struct ThemeColors {
-    host::COLORREF window, windowText;            // a dialog's background and text
-    host::COLORREF base, text;                    // an entry field's background and text
-    host::COLORREF button, buttonText;            // a button's face and text
-    host::COLORREF highlight, highlightedText;    // selection
+    host::COLORREF window, windowText;                  // a dialog's background and text
+    host::COLORREF base, text;                          // an entry field's background and text
+    host::COLORREF button, buttonText;                  // a button's face and text
+    host::COLORREF highlight, highlightedText;          // selection
     host::COLORREF light, midlight, mid, dark, shadow;  // 3D edges, lightest to darkest
     host::COLORREF toolTipBase, toolTipText;
     host::COLORREF disabledText;

@@ -76,8 +76,8 @@ void notifyAccessible(CtlWidget* widget, const QString& property) {
     if (!QAccessible::isActive()) return;
     if (property.compare(QLatin1String("Value"), Qt::CaseInsensitive) == 0) {
         try {
-            QAccessibleValueChangeEvent e(
-                widget, QVariant(widget->controlProperty("Value").toLong()));
+            QAccessibleValueChangeEvent e(widget,
+                                          QVariant(widget->controlProperty("Value").toLong()));
             QAccessible::updateAccessibility(&e);
         } catch (const host::RuntimeError&) {
         }

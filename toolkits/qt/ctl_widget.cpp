@@ -1,6 +1,8 @@
 #include "toolkits/qt/ctl_widget.hpp"
 
+#include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -45,15 +47,46 @@ class CtlWidget::Sink final : public form::EventSink {
     CtlWidget& w_;
 };
 
+form::ToolkitScreen toolkitScreenOf(const QWidget* w) {
+    const QScreen* s = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    form::ToolkitScreen t;
+    if (!s) return t;
+    t.logicalDpiX = s->logicalDotsPerInchX();
+    t.logicalDpiY = s->logicalDotsPerInchY();
+    t.pixelRatio = w ? w->devicePixelRatioF() : s->devicePixelRatio();
+    t.widthLogical = s->size().width();
+    t.heightLogical = s->size().height();
+    return t;
+}
+
+form::Environment environmentFor(const QWidget* w) {
+    form::Environment env;
+    const form::ToolkitScreen t = toolkitScreenOf(w);
+    env.screen = form::screenMetricsOf(t);
+    env.font = fontOf(w ? w->font() : QApplication::font(), t.logicalDpiX);
+    return env;
+}
+
 CtlWidget::CtlWidget(const form::ClassSource& classes, const QString& progId, QWidget* parent)
     : QWidget(parent), sink_(std::make_unique<Sink>(*this)) {
-    installAccessibleFactory();
-    auto env = std::make_shared<form::Environment>();
+    auto env = std::make_shared<form::Environment>(environmentFor(this));
     env->sink = sink_.get();
-    env->font = fontOf(font(), logicalDpiX());
+    // The control paints its defaults in the palette's colours from the start.
     if (gPaletteColors) host::setSystemColors(form::systemColorsFrom(themeOf(palette())));
     hosted_ = std::make_unique<form::HostedControl>(classes, progId.toStdString(), std::string{},
-                                                    std::move(env));
+                                                    std::move(env), toolkitScreenOf(this));
+    init();
+}
+
+CtlWidget::CtlWidget(form::Form form, QWidget* parent)
+    : QWidget(parent), sink_(std::make_unique<Sink>(*this)) {
+    form.environment().sink = sink_.get();
+    hosted_ = std::make_unique<form::HostedControl>(std::move(form), toolkitScreenOf(this));
+    init();
+}
+
+void CtlWidget::init() {
+    installAccessibleFactory();
     hosted_->onError([this](form::Instance&, const host::RuntimeError& e) {
         emit controlError(e.number(), QString::fromStdString(e.description()));
     });
@@ -76,12 +109,24 @@ void CtlWidget::setControlProperty(std::string_view member, const host::Variant&
     refresh();
 }
 
-
 QSize CtlWidget::sizeHint() const {
     return {hosted_->designWidth(), hosted_->designHeight()};
 }
 
-QImage CtlWidget::controlImage() const {
+form::Form& CtlWidget::form() {
+    syncSize();
+    return hosted_->form();
+}
+
+void CtlWidget::syncSize() {
+    // A widget never shown gets no resize events: its size is taken when it is used.
+    if (hosted_->width() == width() && hosted_->height() == height()) return;
+    hosted_->resize(width(), height());
+    refresh();
+}
+
+QImage CtlWidget::controlImage() {
+    syncSize();
     const host::Image& img = hosted_->image();
     QImage q(reinterpret_cast<const uchar*>(img.data()), img.width(), img.height(),
              img.strideBytes(), QImage::Format_ARGB32_Premultiplied);
@@ -94,10 +139,7 @@ void CtlWidget::onControlPropertyChanged(const QString& name) {
 }
 
 void CtlWidget::applyScreen() {
-    const QScreen* s = screen();
-    const QSize size = s ? s->size() : QSize(1920, 1080);
-    hosted_->setScreen(logicalDpiX(), logicalDpiY(), devicePixelRatioF(), size.width(),
-                       size.height());
+    hosted_->setScreen(toolkitScreenOf(this));
     hosted_->resize(width(), height());
     refresh();
 }
@@ -154,11 +196,7 @@ void CtlWidget::paintEvent(QPaintEvent* e) {
         update();
         return;
     }
-    // A hidden widget learns its size only when it is drawn (grab() of a widget never shown).
-    if (hosted_->width() != width() || hosted_->height() != height()) {
-        hosted_->resize(width(), height());
-        hosted_->update();
-    }
+    syncSize();
     const host::Image& img = hosted_->image();
     if (img.empty()) return;
     // The control's pixels are premultiplied ARGB: Qt draws them as they are.
@@ -171,8 +209,7 @@ void CtlWidget::paintEvent(QPaintEvent* e) {
 }
 
 void CtlWidget::resizeEvent(QResizeEvent* e) {
-    hosted_->resize(width(), height());
-    refresh();
+    syncSize();
     QWidget::resizeEvent(e);
 }
 

@@ -18,18 +18,27 @@ namespace ctlqt {
 void setPaletteColors(bool follow);
 bool paletteColors();
 
+// The screen a widget is (or, without one, the primary screen) in the controls' terms.
+form::ToolkitScreen toolkitScreenOf(const QWidget* widget);
+// What controls created for `widget` (or the primary screen) should see from the start: its
+// screen's metrics and font. Load a form for a CtlWidget with this as its base environment.
+form::Environment environmentFor(const QWidget* widget = nullptr);
+
 class CtlWidget : public QWidget {
     Q_OBJECT
 
   public:
     // Raises host::RuntimeError when the class cannot be created.
     CtlWidget(const form::ClassSource& classes, const QString& progId, QWidget* parent = nullptr);
+    // The one control of a stored form (form::loadForm), with the form's ambient font until the
+    // widget's font is set.
+    explicit CtlWidget(form::Form form, QWidget* parent = nullptr);
     ~CtlWidget() override;
 
     form::Instance& instance() { return hosted_->instance(); }
     const form::InstanceRef& instanceRef() const { return hosted_->instanceRef(); }
     // The form the control lies on alone, for saving and loading it with the form files.
-    form::Form& form() { return hosted_->form(); }
+    form::Form& form();
 
     // Late-bound access by member name; errors raise host::RuntimeError.
     host::Variant controlProperty(std::string_view member);
@@ -39,7 +48,7 @@ class CtlWidget : public QWidget {
     QSize minimumSizeHint() const override { return {1, 1}; }
 
     // The picture as the control drew it, in device pixels (for tests and screenshots).
-    QImage controlImage() const;
+    QImage controlImage();
 
   signals:
     // A property the control reports as changed (its PropertyChanged).
@@ -66,10 +75,12 @@ class CtlWidget : public QWidget {
 
   private:
     class Sink;
+    void init();
     void applyScreen();
     void applyFont();
     void applyPalette();
     void refresh();
+    void syncSize();
     void scheduleRefresh();
     void updateCursor();
 

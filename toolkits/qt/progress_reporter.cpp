@@ -11,7 +11,8 @@ namespace ctlqt {
 
 ProgressReporter::ProgressReporter(CtlWidget* target, QString property)
     : QObject(target), target_(target), property_(std::move(property)) {
-    const QScreen* s = target && target->screen() ? target->screen() : QGuiApplication::primaryScreen();
+    const QScreen* s =
+        target && target->screen() ? target->screen() : QGuiApplication::primaryScreen();
     const double hz = s && s->refreshRate() >= 1 ? s->refreshRate() : 60.0;
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(static_cast<int>(std::lround(1000.0 / hz)));

@@ -27,22 +27,14 @@ host::COLORREF ref(const QColor& c) {
 form::ThemeColors themeOf(const QPalette& p) {
     const auto c = [&](QPalette::ColorRole role) { return ref(p.color(QPalette::Active, role)); };
     return {
-        c(QPalette::Window),
-        c(QPalette::WindowText),
-        c(QPalette::Base),
-        c(QPalette::Text),
-        c(QPalette::Button),
-        c(QPalette::ButtonText),
-        c(QPalette::Highlight),
-        c(QPalette::HighlightedText),
-        c(QPalette::Light),
-        c(QPalette::Midlight),
-        c(QPalette::Mid),
-        c(QPalette::Dark),
-        c(QPalette::Shadow),
-        c(QPalette::ToolTipBase),
-        c(QPalette::ToolTipText),
-        ref(p.color(QPalette::Disabled, QPalette::Text)),
+        c(QPalette::Window),      c(QPalette::WindowText),
+        c(QPalette::Base),        c(QPalette::Text),
+        c(QPalette::Button),      c(QPalette::ButtonText),
+        c(QPalette::Highlight),   c(QPalette::HighlightedText),
+        c(QPalette::Light),       c(QPalette::Midlight),
+        c(QPalette::Mid),         c(QPalette::Dark),
+        c(QPalette::Shadow),      c(QPalette::ToolTipBase),
+        c(QPalette::ToolTipText), ref(p.color(QPalette::Disabled, QPalette::Text)),
     };
 }
 

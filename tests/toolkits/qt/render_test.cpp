@@ -46,23 +46,28 @@ TEST(QtRender, WidgetMatchesFormhostAtTheScreenDensity) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.progId) + "." + c.member);
-        ctlqt::CtlWidget w(form::testing::registeredClasses(), c.progId);
-        w.setControlProperty(c.member, c.value);
-        w.resize(w.sizeHint() + QSize(37, 3));  // not the design size: the resize must reach it
-        QApplication::processEvents();
-        const QImage shot = w.grab().toImage();
-        EXPECT_EQ(shot.width(), static_cast<int>((w.sizeHint().width() + 37) * ratio));
-
         const std::string base = dir + "/" + c.progId + "." + c.member;
         const std::string formFile = base + ".form", png = base + ".png";
-        form::saveForm(w.form(), formFile);
+        {
+            // A bar made and resized in a widget (not to its design size), stored as a form.
+            ctlqt::CtlWidget made(form::testing::registeredClasses(), c.progId);
+            made.setControlProperty(c.member, c.value);
+            made.resize(made.sizeHint() + QSize(37, 3));
+            QApplication::processEvents();
+            form::saveForm(made.form(), formFile);
+        }
         const std::string cmd = std::string(FORMHOST) + " --dpi " + std::to_string(dpi) +
                                 " render " + formFile + " --png " + png;
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+
+        ctlqt::CtlWidget w(
+            form::loadForm(formFile, form::testing::registeredClasses(), ctlqt::environmentFor()));
+        w.resize(w.sizeHint());
+        const QImage shot = w.grab().toImage();
+        EXPECT_EQ(shot.size(), QImage(QString::fromStdString(png)).size());
         EXPECT_EQ(differences(shot, QString::fromStdString(png)), 0);
-        shot.save(QString::fromStdString(png + ".qt.png"));
     }
-    //std::filesystem::remove_all(dir);
+    if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
     ctlqt::setPaletteColors(true);
 }
 
