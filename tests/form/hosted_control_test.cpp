@@ -41,8 +41,7 @@ TEST(HostedControl, KeyArgumentsComeBackAsTheHandlersLeftThem) {
     CancelKeys sink;
     auto env = std::make_shared<form::Environment>();
     env->sink = &sink;
-    form::HostedControl bar(form::standardClasses(), "OmbrebarLib.Ombre", "Bar", env,
-                            screenAt(1));
+    form::HostedControl bar(form::standardClasses(), "OmbrebarLib.Ombre", "Bar", env, screenAt(1));
     int16_t code = 65, shift = 0, ascii = 97;
     bar.keyDown(code, shift);
     bar.keyPress(ascii);

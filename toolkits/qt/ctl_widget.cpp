@@ -39,7 +39,7 @@ class CtlWidget::Sink final : public form::EventSink {
     void event(form::Instance&, const host::EventInfo& info,
                std::span<host::Variant> args) override {
         w_.scheduleRefresh();
-        emit w_.controlEvent(
+        w_.onControlEvent(
             QString::fromUtf8(info.name.data(), static_cast<qsizetype>(info.name.size())), args);
     }
 
@@ -87,9 +87,7 @@ CtlWidget::CtlWidget(form::Form form, QWidget* parent)
 
 void CtlWidget::init() {
     installAccessibleFactory();
-    hosted_->onError([this](form::Instance&, const host::RuntimeError& e) {
-        emit controlError(e.number(), QString::fromStdString(e.description()));
-    });
+    hosted_->onError([this](form::Instance&, const host::RuntimeError& e) { fail(e); });
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     // The control paints every pixel it covers; nothing of the widget's background is needed.
@@ -131,6 +129,27 @@ QImage CtlWidget::controlImage() {
     QImage q(reinterpret_cast<const uchar*>(img.data()), img.width(), img.height(),
              img.strideBytes(), QImage::Format_ARGB32_Premultiplied);
     return q.copy();
+}
+
+void CtlWidget::fail(const host::RuntimeError& e) {
+    lastError_ = {e.number(), e.description(), {}};
+    emit controlError(e.number(), QString::fromStdString(e.description()));
+}
+
+void CtlWidget::setControlObject(std::string_view member, const host::Variant& value) {
+    host::setProperty(instance().object(), member, value);
+    refresh();
+}
+
+host::Variant CtlWidget::callControlMethod(std::string_view member,
+                                           std::vector<host::Variant>& args) {
+    host::Variant r = host::callMethod(instance().object(), member, args);
+    refresh();
+    return r;
+}
+
+void CtlWidget::onControlEvent(const QString& name, std::span<host::Variant> args) {
+    emit controlEvent(name, args);
 }
 
 void CtlWidget::onControlPropertyChanged(const QString& name) {

@@ -6,9 +6,13 @@
 
 #include <QWidget>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "form/class_source.hpp"
 #include "form/hosted_control.hpp"
+#include "host/dispatch.hpp"
+#include "host/error.hpp"
 
 namespace ctlqt {
 
@@ -43,6 +47,14 @@ class CtlWidget : public QWidget {
     // Late-bound access by member name; errors raise host::RuntimeError.
     host::Variant controlProperty(std::string_view member);
     void setControlProperty(std::string_view member, const host::Variant& value);
+    // An object property (a font, a picture): assigned by reference.
+    void setControlObject(std::string_view member, const host::Variant& value);
+    // A method; by-reference arguments come back changed in `args`.
+    host::Variant callControlMethod(std::string_view member, std::vector<host::Variant>& args);
+
+    // The last error of a call that could not raise it (a property written by the property
+    // system, input); number 0 when the last such call succeeded.
+    const host::ErrorInfo& lastError() const { return lastError_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {1, 1}; }
@@ -70,12 +82,26 @@ class CtlWidget : public QWidget {
     void keyReleaseEvent(QKeyEvent* e) override;
     void changeEvent(QEvent* e) override;
 
-    // Called after the control reports a change; the typed widgets emit their notify signals.
+    // Called when the control reports a change or raises an event; the typed widgets emit
+    // their own signals.
     virtual void onControlPropertyChanged(const QString& name);
+    virtual void onControlEvent(const QString& name, std::span<host::Variant> args);
+
+    // Runs a call for the property system: a failure goes to lastError() and controlError.
+    template <class F>
+    void tryCall(F&& f) {
+        try {
+            f();
+            lastError_ = {};
+        } catch (const host::RuntimeError& e) {
+            fail(e);
+        }
+    }
 
   private:
     class Sink;
     void init();
+    void fail(const host::RuntimeError& e);
     void applyScreen();
     void applyFont();
     void applyPalette();
@@ -87,6 +113,7 @@ class CtlWidget : public QWidget {
     std::unique_ptr<Sink> sink_;
     std::unique_ptr<form::HostedControl> hosted_;
     bool refreshQueued_ = false;
+    host::ErrorInfo lastError_;
 };
 
 }  // namespace ctlqt
