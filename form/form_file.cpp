@@ -10,6 +10,7 @@
 
 #include "form/bag_check.hpp"
 #include "form/base64.hpp"
+#include "form/json_reader.hpp"
 #include "host/atomic_file.hpp"
 #include "host/error.hpp"
 #include "host/font.hpp"
@@ -44,14 +45,22 @@ std::string inQuotes(std::string_view s) {
     return out;
 }
 
-// Where a problem lies, for messages: "form.json: control "Bar1", key "Max": ...".
-struct Place {
+// Where a problem lies, for messages: "form.json:12:5: control "Bar1", key "Max": ...".
+struct Source {
     const std::string& file;
+    std::string_view text;
+};
+
+struct Place {
+    const Source& source;
     std::string control;  // name, or "#N" before the name is known
     std::string key;
+    size_t at = 0;  // the parser's position of the object in question; 0 when unknown
 
     [[noreturn]] void fail(const std::string& what) const {
-        std::string msg = file + ": ";
+        std::string msg = source.file;
+        if (at) msg += ":" + textPosition(source.text, at);
+        msg += ": ";
         if (!control.empty()) msg += "control " + control + (key.empty() ? ": " : ", ");
         if (!key.empty()) msg += "key " + inQuotes(key) + ": ";
         host::raise(kInvalidFileFormat, msg + what);
@@ -206,80 +215,6 @@ host::Variant entryValue(const json& entry, const Place& at) {
     at.fail("unknown type " + inQuotes(type));
 }
 
-// Duplicate members and nesting are caught while parsing: the DOM would keep only one of two
-// equal keys, and depth is bounded before any deep structure is built.
-class ParseWatcher {
-  public:
-    struct Duplicate {
-        std::vector<std::string> path;  // member names and array indices down to the object
-        std::string key;
-    };
-    std::optional<Duplicate> duplicate;
-    bool tooDeep = false;
-
-    bool operator()(int depth, json::parse_event_t event, json& parsed) {
-        switch (event) {
-            case json::parse_event_t::object_start:
-            case json::parse_event_t::array_start:
-                elementStarts();
-                if (depth >= kMaxNesting) {
-                    tooDeep = true;
-                    throw TooDeep{};
-                }
-                levels_.push_back({event == json::parse_event_t::object_start, {}, {}, -1});
-                break;
-            case json::parse_event_t::object_end:
-            case json::parse_event_t::array_end:
-                levels_.pop_back();
-                break;
-            case json::parse_event_t::key: {
-                Level& top = levels_.back();
-                top.current = parsed.get<std::string>();
-                if (!top.keys.insert(top.current).second && !duplicate) {
-                    Duplicate d;
-                    for (size_t i = 0; i + 1 < levels_.size(); ++i)
-                        d.path.push_back(levels_[i].object ? levels_[i].current
-                                                           : std::to_string(levels_[i].index));
-                    d.key = top.current;
-                    duplicate = std::move(d);
-                }
-                break;
-            }
-            case json::parse_event_t::value:
-                elementStarts();
-                break;
-        }
-        return true;
-    }
-    struct TooDeep {};
-
-  private:
-    struct Level {
-        bool object;
-        std::unordered_set<std::string> keys;
-        std::string current;
-        long index;
-    };
-    void elementStarts() {
-        if (!levels_.empty() && !levels_.back().object) ++levels_.back().index;
-    }
-    std::vector<Level> levels_;
-};
-
-void lineAndColumn(std::string_view text, size_t byte, size_t& line, size_t& column) {
-    line = 1;
-    column = 1;
-    const size_t end = std::min(byte == 0 ? 0 : byte - 1, text.size());
-    for (size_t i = 0; i < end; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-}
-
 // A control's label in messages: its name when the file gives a usable one.
 std::string controlLabel(const json& control, size_t index) {
     if (control.is_object()) {
@@ -292,11 +227,12 @@ std::string controlLabel(const json& control, size_t index) {
     return out;
 }
 
-[[noreturn]] void reportDuplicate(const json& doc, const ParseWatcher::Duplicate& d,
-                                  const std::string& file) {
-    Place at{file, {}, {}};
+[[noreturn]] void reportDuplicate(const JsonDocument& parsed, const Source& source) {
+    const JsonDocument::Duplicate& d = *parsed.duplicate;
+    const json& doc = parsed.root;
+    Place at{source, {}, {}, d.at};
     const auto& p = d.path;
-    if (p.size() >= 2 && p[0] == "controls" && doc.contains("controls")) {
+    if (p.size() >= 2 && p[0] == "controls" && doc.is_object() && doc.contains("controls")) {
         const size_t i = std::strtoul(p[1].c_str(), nullptr, 10);
         const json& controls = doc.at("controls");
         if (controls.is_array() && i < controls.size()) {
@@ -313,36 +249,12 @@ std::string controlLabel(const json& control, size_t index) {
     at.fail("duplicate member " + inQuotes(d.key));
 }
 
-json parseJson(std::string_view text, const std::string& file) {
-    ParseWatcher watcher;
-    json doc;
-    try {
-        doc = json::parse(text.begin(), text.end(), std::ref(watcher));
-    } catch (const ParseWatcher::TooDeep&) {
-        Place{file, {}, {}}.fail("nesting deeper than " + std::to_string(kMaxNesting) + " levels");
-    } catch (const json::parse_error& e) {
-        size_t line, column;
-        lineAndColumn(text, e.byte, line, column);
-        // The library's text starts with its own position; ours counts from the same byte.
-        std::string what = e.what();
-        const size_t colon = what.find(": ", what.find("parse error"));
-        if (colon != std::string::npos) what = what.substr(colon + 2);
-        host::raise(kInvalidFileFormat, file + ":" + std::to_string(line) + ":" +
-                                            std::to_string(column) + ": malformed JSON: " + what);
-    }
-    if (watcher.duplicate) reportDuplicate(doc, *watcher.duplicate, file);
-    return doc;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-        if (x != y) return false;
-    }
-    return true;
+// Names and keys compare without regard to ASCII case.
+std::string folded(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return out;
 }
 
 // ---- writing ----
@@ -467,8 +379,11 @@ std::string_view typeTag(const host::Variant& v) {
 
 FormDocument parseFormDocument(std::string_view text, const std::string& fileName,
                                const ClassSource& classes) {
-    const json doc = parseJson(text, fileName);
-    Place at{fileName, {}, {}};
+    const JsonDocument parsed = readJson(text, fileName, kMaxNesting);
+    const Source source{fileName, text};
+    if (parsed.duplicate) reportDuplicate(parsed, source);
+    const json& doc = parsed.root;
+    Place at{source, {}, {}, parsed.rootAt};
     checkMembers(doc, at, "the form", {"format", "version", "width", "height", "font", "controls"});
     if (doc["format"] != kFormatName)
         at.fail("not a form file (\"format\" must be " + inQuotes(kFormatName) + ")");
@@ -478,7 +393,7 @@ FormDocument parseFormDocument(std::string_view text, const std::string& fileNam
     out.width = numberValue(doc["width"], "form width", 1, kMaxTwips, at);
     out.height = numberValue(doc["height"], "form height", 1, kMaxTwips, at);
     {
-        Place fontAt{fileName, {}, {}};
+        Place fontAt{source, {}, {}, parsed.rootAt};
         try {
             out.font = fontValue(doc["font"], fontAt);
         } catch (const host::RuntimeError& e) {
@@ -491,9 +406,10 @@ FormDocument parseFormDocument(std::string_view text, const std::string& fileNam
     if (!controls.is_array()) at.fail("\"controls\" must be an array, not " + jsonKind(controls));
     if (controls.size() > kMaxControls)
         at.fail("more than " + std::to_string(kMaxControls) + " controls");
+    std::unordered_set<std::string> names;
     for (size_t i = 0; i < controls.size(); ++i) {
         const json& c = controls[i];
-        Place cat{fileName, controlLabel(c, i), {}};
+        Place cat{source, controlLabel(c, i), {}, parsed.controlAt[i]};
         checkMembers(c, cat, "a control",
                      {"class", "name", "left", "top", "width", "height", "properties"});
         ControlRecord rec;
@@ -502,8 +418,7 @@ FormDocument parseFormDocument(std::string_view text, const std::string& fileNam
             cat.fail("invalid name " + inQuotes(rec.name) +
                      ": a letter, then letters, digits or underscores, at most " +
                      std::to_string(kMaxNameLength) + " characters");
-        for (const ControlRecord& before : out.controls)
-            if (sameName(before.name, rec.name)) cat.fail("a second control with this name");
+        if (!names.insert(folded(rec.name)).second) cat.fail("a second control with this name");
         rec.progId = stringMember(c, "class", cat, 255);
         const host::ClassInfo* info = classes.find(rec.progId);
         if (!info)
@@ -516,15 +431,16 @@ FormDocument parseFormDocument(std::string_view text, const std::string& fileNam
         rec.height = numberValue(c["height"], "height", 0, kMaxTwips, cat);
         const json& props = c["properties"];
         if (!props.is_array()) cat.fail("\"properties\" must be an array, not " + jsonKind(props));
-        for (const json& e : props) {
-            Place eat{fileName, cat.control, {}};
+        std::unordered_set<std::string> keys;
+        for (size_t j = 0; j < props.size(); ++j) {
+            const json& e = props[j];
+            Place eat{source, cat.control, {}, parsed.entryAt[i][j]};
             if (e.is_object() && e.contains("key") && e["key"].is_string())
                 eat.key = e["key"].get<std::string>();
             checkMembers(e, eat, "an entry", {"key", "type"}, {"value"});
             const std::string& key = stringMember(e, "key", eat, 255);
             if (key.empty()) eat.fail("an empty key");
-            for (const auto& before : rec.entries)
-                if (sameName(before.key, key)) eat.fail("the key appears twice");
+            if (!keys.insert(folded(key)).second) eat.fail("the key appears twice");
             rec.entries.push_back({key, entryValue(e, eat)});
         }
         out.controls.push_back(std::move(rec));

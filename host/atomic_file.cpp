@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/error.hpp"
+#include "host/regular_file.hpp"
 
 namespace host {
 
@@ -38,6 +39,11 @@ class Fd {
   private:
     int fd_;
 };
+
+[[noreturn]] void tooLarge(const std::string& path, size_t maxBytes) {
+    raise(err::PathFileAccess, "Path/File access error: " + path + ": larger than " +
+                                   std::to_string(maxBytes) + " bytes");
+}
 
 bool writeAll(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -130,17 +136,14 @@ void writeFileAtomically(const std::string& requested, std::string_view data) {
 }
 
 std::string readWholeFile(const std::string& path, size_t maxBytes) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    std::string why;
+    Fd fd(openRegularFile(path, 0, st, why));
     if (fd.get() < 0) {
         if (errno == ENOENT) host::raise(host::err::FileNotFound, "File not found: " + path);
-        accessError(path, "cannot open", errno);
+        raise(err::PathFileAccess, "Path/File access error: " + path + ": " + why);
     }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) accessError(path, "cannot read", errno);
-    if (!S_ISREG(st.st_mode)) {
-        errno = EINVAL;
-        accessError(path, "not a regular file", errno);
-    }
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) tooLarge(path, maxBytes);
     std::string out;
     char chunk[65536];
     for (;;) {
@@ -150,9 +153,7 @@ std::string readWholeFile(const std::string& path, size_t maxBytes) {
             accessError(path, "cannot read", errno);
         }
         if (n == 0) break;
-        if (out.size() + static_cast<size_t>(n) > maxBytes)
-            raise(err::PathFileAccess, "Path/File access error: " + path + ": larger than " +
-                                           std::to_string(maxBytes) + " bytes");
+        if (out.size() + static_cast<size_t>(n) > maxBytes) tooLarge(path, maxBytes);
         out.append(chunk, static_cast<size_t>(n));
     }
     return out;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+
+#include "host/error.hpp"
+#include "host/variant.hpp"
 
 namespace host {
 
@@ -21,8 +25,18 @@ void fillPixels(uint32_t* p, size_t n, uint32_t value) {
     for (; i < n; ++i) p[i] = value;
 }
 
+void checkImageBudget(double width, double height, std::string_view what) {
+    if (!(width >= 1 && height >= 1)) return;
+    const bool sideFits = width <= kMaxImageSide && height <= kMaxImageSide;
+    if (sideFits && width * height * 4 <= static_cast<double>(kMaxImageBytes)) return;
+    raise(err::OutOfMemory, "Out of memory: " + std::string(what) + " of " + formatDouble(width) +
+                                " x " + formatDouble(height) + " pixels exceeds the limit of " +
+                                std::to_string(kMaxImageSide) + " pixels a side and " +
+                                std::to_string(kMaxImageBytes >> 20) + " MiB in all");
+}
+
 Image::Image(int32_t width, int32_t height, uint32_t fill)
-    : width_(std::max(width, 0)),
+    : width_((checkImageBudget(width, height, "an image"), std::max(width, 0))),
       height_(std::max(height, 0)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill) {}
 

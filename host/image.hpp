@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "host/color.hpp"
@@ -18,12 +19,23 @@ inline constexpr COLORREF colorrefFromArgb(uint32_t p) {
     return ((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16);
 }
 
+// The memory budget of every image: no control, picture or render may make a pixel buffer beyond
+// this many pixels a side nor beyond this many bytes in all, however large a size, a shift or a
+// file asks for.
+inline constexpr int32_t kMaxImageSide = 16384;
+inline constexpr uint64_t kMaxImageBytes = 256ull << 20;  // 4 bytes a pixel
+
+// Error 7 ("Out of memory: <what> of W x H pixels exceeds ...") when an image of width x height
+// pixels would not fit the budget; nothing is allocated. Sizes below 1 need no pixels and pass.
+void checkImageBudget(double width, double height, std::string_view what);
+
 // Fills n pixels; written so that it compiles to wide stores at -O2.
 void fillPixels(uint32_t* p, size_t n, uint32_t value);
 
 class Image {
   public:
     Image() = default;
+    // Within the budget (checkImageBudget) or error 7 before anything is allocated.
     Image(int32_t width, int32_t height, uint32_t fill = 0);
 
     int32_t width() const { return width_; }

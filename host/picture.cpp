@@ -17,12 +17,13 @@
 #include "host/codec/pixels.hpp"
 #include "host/codec/png_decode.hpp"
 #include "host/error.hpp"
+#include "host/regular_file.hpp"
 
 namespace host {
 namespace {
 
 // No picture within the pixel limits needs a file anywhere near this size; it keeps a huge or
-// endless file (a device, a pipe) from being read into memory.
+// file that grows while it is read from filling memory.
 constexpr uint64_t kMaxFileBytes = kMaxPictureBytes * 2;
 
 bool startsWith(std::span<const uint8_t> bytes, std::initializer_list<uint8_t> prefix) {
@@ -59,15 +60,14 @@ class FileDescriptor {
 }
 
 std::vector<uint8_t> readFile(const std::string& path) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    std::string why;
+    FileDescriptor fd(openRegularFile(path, 0, st, why));
     if (fd.get() < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             raise(err::FileNotFound, "File not found: " + path);
-        accessError(path, errno);
+        raise(err::PathFileAccess, "Path/File access error: " + path + ": " + why);
     }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) accessError(path, errno);
-    if (S_ISDIR(st.st_mode)) accessError(path, EISDIR);
 
     auto tooLarge = [&] {
         codec::invalidPicture(path + " is larger than " + std::to_string(kMaxFileBytes >> 20) +
@@ -76,10 +76,8 @@ std::vector<uint8_t> readFile(const std::string& path) {
     // Read straight into the buffer: for a regular file, one allocation with room to see the end.
     constexpr size_t kChunk = 65536;
     std::vector<uint8_t> bytes;
-    if (S_ISREG(st.st_mode)) {
-        if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes) tooLarge();
-        bytes.reserve(static_cast<size_t>(st.st_size) + kChunk);
-    }
+    if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes) tooLarge();
+    bytes.reserve(static_cast<size_t>(st.st_size) + kChunk);
     for (;;) {
         const size_t used = bytes.size();
         bytes.resize(used + std::max(kChunk, bytes.capacity() - used));

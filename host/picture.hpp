@@ -15,10 +15,10 @@ namespace host {
 
 enum class PictureFormat : uint8_t { Png, Jpeg, Bmp };
 
-// Limits that keep a hostile file from exhausting memory: checked against the header before
-// any pixel buffer is allocated.
-inline constexpr int32_t kMaxPictureSide = 16384;
-inline constexpr uint64_t kMaxPictureBytes = 256ull << 20;  // decoded, 4 bytes a pixel
+// Limits that keep a hostile file from exhausting memory (the image budget): checked against the
+// header before any pixel buffer is allocated.
+inline constexpr int32_t kMaxPictureSide = kMaxImageSide;
+inline constexpr uint64_t kMaxPictureBytes = kMaxImageBytes;  // decoded, 4 bytes a pixel
 
 class Picture : public Object {
   public:

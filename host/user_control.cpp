@@ -4,6 +4,8 @@
 
 #include "host/controls/label.hpp"
 #include "host/error.hpp"
+#include "host/image.hpp"
+#include "host/scale.hpp"
 
 namespace host {
 
@@ -45,6 +47,10 @@ void UserControl::save(PropertyBag& bag) {
 }
 
 void UserControl::setExtent(double widthTwips, double heightTwips) {
+    // A size whose pixels the image budget cannot hold is refused before anything changes, so
+    // the control keeps the size it has (and what is saved of it loads again).
+    checkImageBudget(pixelEdge(widthTwips, Screen().twipsPerPixelX),
+                     pixelEdge(heightTwips, Screen().twipsPerPixelY), "a control");
     const bool changed = widthTwips != this->widthTwips() || heightTwips != this->heightTwips();
     Move(0, 0, widthTwips, heightTwips);
     if (changed || !sized_) raiseResize();

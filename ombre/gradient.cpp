@@ -81,6 +81,12 @@ void Ombre::MultiGradient(host::ArrayRef& ArrColor) {
     // 1. Reverse in place through a temporary: the caller gets its array back reversed. An
     //    array whose lower bound is above 0 fails at index 0 before anything is written back.
     const int32_t n = arr.ubound();
+    // The reversal reads indices n down to 0: unless the array holds all of them (lower bound
+    // at most 0, and the upper bound its true last index) it fails within them, so it fails
+    // here before the temporary is sized by a bound the array does not have.
+    const int64_t last =
+        static_cast<int64_t>(arr.lbound()) + static_cast<int64_t>(arr.items.size()) - 1;
+    if (n >= 0 && (arr.lbound() > 0 || last != n)) host::raise(host::err::SubscriptOutOfRange);
     std::vector<int32_t> temp(n >= 0 ? static_cast<size_t>(n) + 1 : 0);
     for (int32_t i = 0; i <= n; ++i) temp[static_cast<size_t>(i)] = arr.at(n - i);
     for (int32_t i = 0; i <= n; ++i) arr.at(i) = temp[static_cast<size_t>(i)];

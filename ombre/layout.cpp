@@ -3,6 +3,8 @@
 // one failed (a refused negative size, an overflowing 2 x Shift).
 
 #include "host/error.hpp"
+#include "host/image.hpp"
+#include "host/scale.hpp"
 #include "ombre/ombre.hpp"
 
 namespace ombre {
@@ -60,7 +62,14 @@ void Ombre::UserControl_Resize() {
     run([&] { PositionCover(value, min, max); });
 }
 
+void Ombre::checkShiftBudget(int32_t shift) const {
+    host::checkImageBudget(host::pixelEdge(Width() - 2.0 * shift, Screen().twipsPerPixelX),
+                           host::pixelEdge(Height() - 2.0 * shift, Screen().twipsPerPixelY),
+                           "the gradient panel");
+}
+
 void Ombre::let_Shift(int32_t New_Shift) {
+    checkShiftBudget(New_Shift);
     state_.Shift = New_Shift;
     PropertyChanged("Shift");
     UserControl_Resize();

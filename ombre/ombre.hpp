@@ -93,6 +93,10 @@ class Ombre : public host::UserControl {
 
   private:
     void PositionCover(int32_t Value, int32_t Min, int32_t Max);
+    // The gradient panel is the control inset by Shift on every side (outset for a negative
+    // one): error 7 when the panel for `shift` at the present size would exceed the image
+    // budget, so such a shift is refused before it is set.
+    void checkShiftBudget(int32_t shift) const;
     void attachEventForwarding();
 
     State state_;

@@ -60,7 +60,9 @@ void Ombre::UserControl_ReadProperties(const host::PropertyBag& PropBag) {
     set_Picture(PropBag.ReadProperty("Picture", Variant::nothing()).toObjectOf<host::Picture>());
     state_.Orientation = PropBag.ReadProperty("Orientation", Integer(1));
     state_.Percent = PropBag.ReadProperty("Percent", Integer(0)).toLong();
-    state_.Shift = PropBag.ReadProperty("Shift", Integer(0)).toLong();
+    const int32_t shift = PropBag.ReadProperty("Shift", Integer(0)).toLong();
+    checkShiftBudget(shift);
+    state_.Shift = shift;
     state_.ShowPercent = PropBag.ReadProperty("ShowPercent", Integer(0)).toBoolean();
     state_.CaptionVisible = PropBag.ReadProperty("CaptionVisible", Integer(1));
     // The caption shows as the loaded flag says: a reopened form keeps the captions its author

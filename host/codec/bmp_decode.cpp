@@ -140,11 +140,16 @@ struct Decoder {
         return image.row(static_cast<int32_t>(y));
     }
 
-    void readUncompressed(uint64_t offset) {
+    // Called before the image is allocated: the pixels a header declares must be in the file.
+    void checkUncompressedSize(uint64_t offset) const {
         const uint64_t rowBytes = (hd.width * hd.bits + 31) / 32 * 4;
         // The last row may lack its padding.
         const uint64_t needed = rowBytes * (hd.height - 1) + (hd.width * hd.bits + 7) / 8;
         if (needed > size - offset) truncated("pixel data");
+    }
+
+    void readUncompressed(uint64_t offset) {
+        const uint64_t rowBytes = (hd.width * hd.bits + 31) / 32 * 4;
         const uint32_t width = static_cast<uint32_t>(hd.width);
         for (uint64_t r = 0; r < hd.height; ++r) {
             const uint8_t* src = data + offset + r * rowBytes;
@@ -339,8 +344,10 @@ Image decodeBmp(std::span<const uint8_t> bytes) {
         invalidPicture("BMP declares " + to_string(hd.imageSize) +
                        " bytes of pixel data but the file holds " + to_string(size - dataOffset));
 
+    const bool rle = hd.compression == Rle8 || hd.compression == Rle4;
+    if (!rle) dec.checkUncompressedSize(dataOffset);
     dec.image = Image(static_cast<int32_t>(hd.width), static_cast<int32_t>(hd.height));
-    if (hd.compression == Rle8 || hd.compression == Rle4)
+    if (rle)
         dec.readRle(dataOffset, hd.imageSize ? dataOffset + hd.imageSize : size);
     else
         dec.readUncompressed(dataOffset);

@@ -48,6 +48,20 @@ std::span<const uint8_t> withoutGamma(std::span<const uint8_t> bytes,
     return scratch;
 }
 
+// Every chunk up to IEND must lie within the bytes at hand: libpng allocates a chunk's declared
+// length before it reads it, so a few hundred bytes claiming a 2 GB chunk would cost 2 GB.
+void checkChunkLengths(std::span<const uint8_t> bytes) {
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return;
+    size_t pos = 8;
+    while (bytes.size() - pos >= 12) {
+        const uint64_t length = be32(bytes.data() + pos);
+        if (length > 0x7FFFFFFFu || 12 + length > bytes.size() - pos)
+            invalidPicture("PNG is truncated");
+        if (std::memcmp(bytes.data() + pos + 4, "IEND", 4) == 0) return;
+        pos += static_cast<size_t>(12 + length);
+    }
+}
+
 [[noreturn]] void failPng(const png_image& png) {
     const std::string message = png.message;
     // The memory reader's words for running out of input.
@@ -67,6 +81,7 @@ struct ImageGuard {
 }  // namespace
 
 Image decodePng(std::span<const uint8_t> bytes) {
+    checkChunkLengths(bytes);
     std::vector<uint8_t> scratch;
     const std::span<const uint8_t> input = withoutGamma(bytes, scratch);
 

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "host/regular_file.hpp"
+
 namespace ctl::elf {
 
 namespace {
@@ -95,8 +97,10 @@ std::vector<std::string> ElfFile::exportedSymbols() const {
 
 std::optional<std::vector<uint8_t>> readSectionOfFile(const std::string& path,
                                                       std::string_view section) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
+    struct stat st {};
+    std::string why;
+    const int fd = host::openRegularFile(path, O_NOFOLLOW, st, why);
+    if (fd < 0) throw std::runtime_error(path + ": " + why);
     try {
         ElfFile f(fd);
         auto r = f.section(section);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 
+#include "host/regular_file.hpp"
 #include "modules/registry/elf_file.hpp"
 
 namespace ctl::registry {
@@ -91,10 +92,11 @@ std::shared_ptr<const Module> loadModule(const std::string& path, const std::str
         refuse(context, path, std::string("cannot find it: ") + std::strerror(errno));
     if (S_ISLNK(link.st_mode)) refuse(context, path, "a symbolic link");
 
-    const Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (fd.get() < 0) refuse(context, path, std::string("cannot open: ") + std::strerror(errno));
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || st.st_dev != link.st_dev || st.st_ino != link.st_ino)
+    std::string why;
+    const Fd fd(host::openRegularFile(path, O_NOFOLLOW, st, why));
+    if (fd.get() < 0) refuse(context, path, why);
+    if (st.st_dev != link.st_dev || st.st_ino != link.st_ino)
         refuse(context, path, "the file changed while it was checked");
 
     const std::string dir = path.substr(0, std::max<size_t>(path.rfind('/'), 1));

@@ -8,11 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "host/ascii.hpp"
+#include "host/regular_file.hpp"
 #include "modules/server/typelib.hpp"
 
 namespace ctl::registry {
@@ -97,17 +96,37 @@ std::optional<Entry> parseEntry(std::string_view line) {
 RegistryFile RegistryFile::read(const std::string& path) {
     RegistryFile r;
     r.path_ = path;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    struct stat st {};
+    std::string why;
+    const int fd = host::openRegularFile(path, 0, st, why);
+    if (fd < 0) {
         if (errno != ENOENT)
-            throw std::runtime_error("cannot read the registry " + path + ": " +
-                                     std::strerror(errno));
+            throw std::runtime_error("cannot read the registry " + path + ": " + why);
         return r;
     }
     r.existed_ = true;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
+    auto tooLarge = [&] {
+        ::close(fd);
+        throw std::runtime_error("cannot read the registry " + path + ": larger than " +
+                                 std::to_string(kMaxRegistryBytes) + " bytes");
+    };
+    if (static_cast<uint64_t>(st.st_size) > kMaxRegistryBytes) tooLarge();
+    std::string text;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw std::runtime_error("cannot read the registry " + path + ": " +
+                                     std::strerror(error));
+        }
+        if (n == 0) break;
+        if (text.size() + static_cast<size_t>(n) > kMaxRegistryBytes) tooLarge();
+        text.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
     if (text.empty()) return r;
     r.finalNewline_ = text.back() == '\n';
     if (r.finalNewline_) text.pop_back();

@@ -37,9 +37,14 @@ std::string formatEntry(const Entry& e);
 // nullopt for a comment or blank line; a malformed line raises std::runtime_error with the reason.
 std::optional<Entry> parseEntry(std::string_view line);
 
+// A registry of thousands of classes stays far below this; it keeps a runaway or hostile file
+// from filling memory.
+inline constexpr size_t kMaxRegistryBytes = 4u << 20;
+
 class RegistryFile {
   public:
-    // A missing file reads as an empty registry.
+    // A missing file reads as an empty registry; anything but a regular file, or a file above
+    // kMaxRegistryBytes, raises std::runtime_error.
     static RegistryFile read(const std::string& path);
 
     // Every class entry; a malformed line raises std::runtime_error naming the file and line.

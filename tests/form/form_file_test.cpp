@@ -14,6 +14,7 @@
 #include "host/error.hpp"
 #include "host/font.hpp"
 #include "registered.hpp"
+#include "support/memory_cap.hpp"
 
 namespace form {
 namespace {
@@ -335,6 +336,9 @@ std::vector<Corruption> corruptions() {
         {"NotAForm",
          [](const std::string& t) { return replaced(t, "formhost form", "something else"); },
          "not a form file"},
+        {"NumberBeyondADouble",
+         [](const std::string& t) { return replaced(t, "\"value\": 100", "\"value\": 1e400"); },
+         "malformed JSON: number overflow parsing '1e400'"},
         {"NewerVersion",
          [](const std::string& t) { return replaced(t, "\"version\": 1", "\"version\": 2"); },
          "unsupported version 2"},
@@ -354,7 +358,8 @@ TEST_P(CorruptForm, IsRefusedNamingFileControlAndKey) {
         FAIL() << "accepted";
     } catch (const host::RuntimeError& e) {
         EXPECT_EQ(e.number(), kInvalidFileFormat);
-        EXPECT_THAT(e.description(), HasSubstr(std::string("form.json: ") + GetParam().message));
+        EXPECT_THAT(e.description(), MatchesRegex("form\\.json:[0-9]+:[0-9]+: .*"));
+        EXPECT_THAT(e.description(), HasSubstr(std::string(": ") + GetParam().message));
     }
 }
 
@@ -373,6 +378,48 @@ TEST(FormFile, MalformedJsonGivesLineAndColumn) {
     } catch (const host::RuntimeError& e) {
         EXPECT_THAT(e.description(), MatchesRegex("form\\.json:" + std::to_string(line) +
                                                   ":12: malformed JSON: .*"));
+    }
+}
+
+// The line and column of the object in question: the entry for a bad value, the control for a
+// bad member, the key itself for a duplicate.
+TEST(FormFile, RefusalsGiveTheLineAndColumnOfWhatIsWrong) {
+    const std::string valid = validText();
+    auto lineOf = [](const std::string& text, size_t at) {
+        return 1 + std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(at), '\n');
+    };
+    auto columnOf = [](const std::string& text, size_t at) {
+        return at - (text.rfind('\n', at - 1) + 1) + 1;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string anchor;  // the error lies at the first '{' before it (for a duplicate, at
+                             // the closing quote of the second key)
+    } cases[] = {
+        {"entry", replaced(valid, "\"value\": 100\n", "\"value\": 1.5\n"), "\"key\": \"Max\""},
+        {"control", replaced(valid, "\"top\": 0,", "\"top\": 0, \"colour\": 1,"),
+         "\"class\": \"OmbrebarLib.Ombre\""},
+        {"duplicate", replaced(valid, "\"top\": 0,", "\"top\": 0, \"top\": 0,"),
+         "\"top\": 0, \"top\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t at = c.text.find(c.anchor);
+        ASSERT_NE(at, std::string::npos);
+        if (std::string_view(c.name) == "duplicate")
+            at += std::string_view("\"top\": 0, \"top").size();
+        else
+            at = c.text.rfind('{', at);
+        const std::string expected = "form.json:" + std::to_string(lineOf(c.text, at)) + ":" +
+                                     std::to_string(columnOf(c.text, at)) + ": ";
+        try {
+            parseFormDocument(c.text, "form.json", classes());
+            FAIL() << "accepted";
+        } catch (const host::RuntimeError& e) {
+            EXPECT_EQ(e.number(), kInvalidFileFormat);
+            EXPECT_THAT(e.description(), ::testing::StartsWith(expected));
+        }
     }
 }
 
@@ -424,6 +471,36 @@ TEST(FormFile, AControlThatFailsToReadItsBagFailsTheLoadNamingKeyAndTypes) {
                 EXPECT_THAT(e.description(), HasSubstr(path + ": " + c.message));
             }
         }
+    }
+}
+
+// A few hundred bytes asking for a control of gigabytes of pixels are refused with the run-time's
+// error 7 naming the control, before any pixel is allocated.
+TEST(FormFile, AControlBeyondTheImageBudgetFailsTheLoadNamingIt) {
+    const struct {
+        const char* name;
+        std::string from, to;
+    } cases[] = {
+        {"width", "\"width\": 3000", "\"width\": 1000000"},
+        {"shift", "\"key\": \"Caption\"",
+         "\"key\": \"Shift\", \"type\": \"Long\", \"value\": -100000}, {\"key\": \"Caption\""},
+    };
+    TempDir dir;
+    const std::string path = dir.file("form.json");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path, replaced(validText(), c.from, c.to));
+        const int outcome = test_support::underMemoryCap([&] {
+            try {
+                loadForm(path, classes(), Environment{});
+            } catch (const host::RuntimeError& e) {
+                const bool named = e.description().find(path + ": control \"Bar1\": error 7: ") !=
+                                   std::string::npos;
+                return named ? e.number() : -3;
+            }
+            return 0;
+        });
+        EXPECT_EQ(outcome, host::err::OutOfMemory);
     }
 }
 

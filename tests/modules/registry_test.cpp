@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "module_fixture.hpp"
 #include "modules/server/typelib.hpp"
 
@@ -77,6 +79,30 @@ TEST(RegistryPathTest, ComesFromTheEnvironmentWithADefaultUnderTheConfigFolder) 
         if (!c.registry) ::unsetenv("CTL_REGISTRY");
         if (!c.xdg) ::unsetenv("XDG_CONFIG_HOME");
         EXPECT_EQ(registry::registryPath(), c.expected);
+    }
+}
+
+// A registry is a few lines a class; one beyond the cap is refused rather than read into memory.
+TEST(RegistryFileTest, AFileBeyondTheSizeCapIsRefused) {
+    TempDir d;
+    const std::string path = d / "registry";
+    for (size_t size : {registry::kMaxRegistryBytes, registry::kMaxRegistryBytes + 1}) {
+        SCOPED_TRACE(size);
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << std::string(size, '#');
+        }
+        if (size <= registry::kMaxRegistryBytes) {
+            EXPECT_NO_THROW(registry::RegistryFile::read(path));
+        } else {
+            try {
+                registry::RegistryFile::read(path);
+                ADD_FAILURE() << "read";
+            } catch (const std::runtime_error& e) {
+                EXPECT_NE(std::string(e.what()).find(path + ": larger than"), std::string::npos)
+                    << e.what();
+            }
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "host/codec/png_decode.hpp"
+#include "support/memory_cap.hpp"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,32 @@ TEST(PngDecodeTest, HeaderBeyondTheLimitsIsRefusedBeforeDecoding) {
         const auto png = pngHeaderOnly(c.width, c.height, c.bits, c.interlaced);
         EXPECT_TRUE(failsAsInvalidPicture([&] { decodePng(png); }, &description));
         EXPECT_NE(description.find(c.limit), std::string::npos) << description;
+    }
+}
+
+// libpng reserves a text or palette chunk's declared length before reading it: a few hundred
+// bytes claiming a 2 GB chunk are refused as truncated before that reservation.
+TEST(PngDecodeTest, AChunkLongerThanTheFileIsRefusedBeforeItIsRead) {
+    const std::vector<uint8_t> valid = pngHeaderOnly(1, 1);
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "IDAT"}) {
+        SCOPED_TRACE(type);
+        // The signature and IHDR, then a chunk header claiming 2 GB and 180 bytes.
+        std::vector<uint8_t> png(33 + 8 + 180, 'x');
+        std::copy(valid.begin(), valid.begin() + 33, png.begin());
+        const uint8_t header[8] = {0x7F,
+                                   0xFF,
+                                   0x00,
+                                   0x00,
+                                   uint8_t(type[0]),
+                                   uint8_t(type[1]),
+                                   uint8_t(type[2]),
+                                   uint8_t(type[3])};
+        std::copy(header, header + 8, png.begin() + 33);
+        std::string description;
+        const size_t growth = test_support::addressSpacePeakGrowth(
+            [&] { EXPECT_TRUE(failsAsInvalidPicture([&] { decodePng(png); }, &description)); });
+        EXPECT_EQ(description, "Invalid picture: PNG is truncated");
+        EXPECT_LT(growth, size_t{64} << 20);
     }
 }
 
