@@ -1,28 +1,15 @@
 #include "form/form_render.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
+#include "form/blend.hpp"
 #include "host/color.hpp"
 #include "host/error.hpp"
 
 namespace form {
 
 namespace {
-
-// Source-over of premultiplied pixels: d = s + d * (255 - alpha(s)) / 255.
-inline uint32_t over(uint32_t s, uint32_t d) {
-    const uint32_t a = s >> 24;
-    if (a == 255) return s;
-    if (a == 0) return d;
-    const uint32_t k = 255 - a;
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
-        const uint32_t t = dc * k + 128;
-        out |= (sc + ((t + (t >> 8)) >> 8)) << shift;
-    }
-    return out;
-}
 
 int32_t pixels(double twips, double twipsPerPixel) {
     return host::pixelEdge(twips, twipsPerPixel);
@@ -46,62 +33,137 @@ host::PixelRect FormCanvas::update() {
         host::raise(host::err::InvalidCall, "The form would be " + std::to_string(w) + " x " +
                                                 std::to_string(h) + " pixels; at most " +
                                                 std::to_string(kMaxFormPixels) + " a side");
-    host::PixelRect dirty;
+    dirty_.clear();
     if (image_.width() != w || image_.height() != h) {
         image_ = host::Image(w, h);
-        dirty = {0, 0, w, h};
+        dirty_.add({0, 0, w, h});
+        placesIndexed_ = false;
     }
+    matchLayers();
+    for (Layer& layer : layers_) refresh(layer);
+    dirty_.clipTo({0, 0, w, h});
+    if (!placesIndexed_) indexPlaces();
+    for (const host::PixelRect& r : dirty_.rects()) compose(r);
+    return dirty_.bounds();
+}
 
+// The layers follow the form's instances. Mostly they already do; otherwise the layers of the
+// instances still there are kept, and the places of the others are redrawn.
+void FormCanvas::matchLayers() {
+    const std::vector<InstanceRef>& instances = form_->instances();
+    bool same = instances.size() == layers_.size();
+    for (size_t i = 0; same && i < instances.size(); ++i)
+        same = layers_[i].instance == instances[i];
+    if (same) return;
+
+    std::unordered_map<const Instance*, size_t> old;
+    old.reserve(layers_.size());
+    for (size_t i = 0; i < layers_.size(); ++i) old.emplace(layers_[i].instance.get(), i);
     std::vector<Layer> next;
-    next.reserve(form_->instances().size());
-    for (const InstanceRef& inst : form_->instances()) {
-        auto old = std::find_if(layers_.begin(), layers_.end(),
-                                [&](const Layer& l) { return l.instance == inst; });
-        Layer layer;
-        layer.instance = inst;
-        layer.place = placeOf(*inst);
-        EmbeddedControl& control = inst->control();
-        const host::PixelRect changed = control.takeDirtyRegion();
-        const bool sameSize = old != layers_.end() && old->pixels.width() == layer.place.width() &&
-                              old->pixels.height() == layer.place.height();
-        GdiScope scope(inst->gdi());
-        if (!sameSize) {
-            layer.pixels = layer.place.empty() ? host::Image() : control.render();
-            dirty = dirty.unite(layer.place);
+    next.reserve(instances.size());
+    for (const InstanceRef& inst : instances) {
+        auto found = old.find(inst.get());
+        if (found != old.end()) {
+            next.push_back(std::move(layers_[found->second]));
+            old.erase(found);
         } else {
-            layer.pixels = std::move(old->pixels);
-            if (!changed.empty()) {
-                control.render(layer.pixels, changed);
-                dirty = dirty.unite(changed.offset(layer.place.x0, layer.place.y0));
-            }
+            next.push_back({inst, host::Image(), host::PixelRect{}});
         }
-        if (old != layers_.end() && old->place != layer.place)
-            dirty = dirty.unite(old->place).unite(layer.place);
-        if (old != layers_.end()) old->instance = nullptr;  // taken
-        next.push_back(std::move(layer));
     }
-    for (const Layer& gone : layers_)
-        if (gone.instance) dirty = dirty.unite(gone.place);
+    for (const auto& [instance, i] : old) dirty_.add(layers_[i].place);
     layers_ = std::move(next);
+    placesIndexed_ = false;  // the order changed, or layers came or went
+}
 
-    dirty = dirty.intersect({0, 0, w, h});
-    if (!dirty.empty()) compose(dirty);
-    return dirty;
+void FormCanvas::refresh(Layer& layer) {
+    EmbeddedControl& control = layer.instance->control();
+    const host::PixelRect changed = control.takeDirtyRegion();
+    const host::PixelRect place = placeOf(*layer.instance);
+    if (place != layer.place) {
+        dirty_.add(layer.place);
+        dirty_.add(place);
+        layer.place = place;
+        placesIndexed_ = false;
+    }
+    const bool fits = place.empty() ? layer.pixels.empty()
+                                    : layer.pixels.width() == place.width() &&
+                                          layer.pixels.height() == place.height();
+    if (!fits) {
+        GdiScope scope(layer.instance->gdi());
+        layer.pixels = place.empty() ? host::Image() : control.render();
+        dirty_.add(place);
+    } else if (!changed.empty()) {
+        GdiScope scope(layer.instance->gdi());
+        control.render(layer.pixels, changed);
+        dirty_.add(changed.offset(place.x0, place.y0));
+    }
+}
+
+void FormCanvas::redrawAll() {
+    update();
+    for (Layer& layer : layers_) {
+        if (layer.pixels.empty()) continue;
+        GdiScope scope(layer.instance->gdi());
+        layer.instance->control().render(layer.pixels,
+                                         {0, 0, layer.pixels.width(), layer.pixels.height()});
+    }
+    compose({0, 0, image_.width(), image_.height()});
+}
+
+host::Image FormCanvas::releaseImage() {
+    host::Image out = std::move(image_);
+    image_ = host::Image();
+    return out;
+}
+
+void FormCanvas::indexPlaces() {
+    cellColumns_ = (image_.width() + kCellPixels - 1) / kCellPixels;
+    const int32_t rows = (image_.height() + kCellPixels - 1) / kCellPixels;
+    cells_.resize(static_cast<size_t>(cellColumns_) * rows);
+    for (auto& cell : cells_) cell.clear();
+    const host::PixelRect all{0, 0, image_.width(), image_.height()};
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        const host::PixelRect r = layers_[i].place.intersect(all);
+        if (r.empty()) continue;
+        for (int32_t cy = r.y0 / kCellPixels; cy <= (r.y1 - 1) / kCellPixels; ++cy)
+            for (int32_t cx = r.x0 / kCellPixels; cx <= (r.x1 - 1) / kCellPixels; ++cx)
+                cells_[static_cast<size_t>(cy) * cellColumns_ + cx].push_back(
+                    static_cast<uint32_t>(i));
+    }
+    placesIndexed_ = true;
 }
 
 void FormCanvas::compose(const host::PixelRect& region) {
     // The form's own background is the button-face system colour, as a dialog's is.
     const uint32_t back = host::argbFromColorref(host::translateColor(host::systemColor(15)));
-    image_.fillRect(region.x0, region.y0, region.x1, region.y1, back);
-    for (const Layer& l : layers_) {
-        if (l.pixels.empty()) continue;
+    // The layers reaching the region, drawn in their order.
+    inRegion_.clear();
+    for (int32_t cy = region.y0 / kCellPixels; cy <= (region.y1 - 1) / kCellPixels; ++cy)
+        for (int32_t cx = region.x0 / kCellPixels; cx <= (region.x1 - 1) / kCellPixels; ++cx)
+            for (const uint32_t i : cells_[static_cast<size_t>(cy) * cellColumns_ + cx])
+                if (!layers_[i].pixels.empty() && !region.intersect(layers_[i].place).empty())
+                    inRegion_.push_back(i);
+    std::sort(inRegion_.begin(), inRegion_.end());
+    inRegion_.erase(std::unique(inRegion_.begin(), inRegion_.end()), inRegion_.end());
+    // A bottom layer covering the whole region is drawn over the background colour directly,
+    // so the region is not filled first only to be overwritten.
+    size_t first = 0;
+    if (!inRegion_.empty() && region.intersect(layers_[inRegion_[0]].place) == region) {
+        const Layer& l = layers_[inRegion_[0]];
+        for (int32_t y = region.y0; y < region.y1; ++y)
+            overColor(image_.row(y) + region.x0,
+                      l.pixels.row(y - l.place.y0) + (region.x0 - l.place.x0),
+                      static_cast<size_t>(region.width()), back);
+        first = 1;
+    } else {
+        image_.fillRect(region.x0, region.y0, region.x1, region.y1, back);
+    }
+    for (size_t k = first; k < inRegion_.size(); ++k) {
+        const Layer& l = layers_[inRegion_[k]];
         const host::PixelRect r = region.intersect(l.place);
-        if (r.empty()) continue;
-        for (int32_t y = r.y0; y < r.y1; ++y) {
-            uint32_t* dst = image_.row(y);
-            const uint32_t* src = l.pixels.row(y - l.place.y0);
-            for (int32_t x = r.x0; x < r.x1; ++x) dst[x] = over(src[x - l.place.x0], dst[x]);
-        }
+        for (int32_t y = r.y0; y < r.y1; ++y)
+            overRow(image_.row(y) + r.x0, l.pixels.row(y - l.place.y0) + (r.x0 - l.place.x0),
+                    static_cast<size_t>(r.width()));
     }
 }
 
@@ -114,7 +176,7 @@ Instance* FormCanvas::controlAt(int32_t x, int32_t y) const {
 host::Image renderForm(Form& form) {
     FormCanvas canvas(form);
     canvas.update();
-    return canvas.image();
+    return canvas.releaseImage();
 }
 
 }  // namespace form

@@ -2,8 +2,10 @@
 // The picture of a whole form: its background and every control at its place, kept up to date
 // by redrawing only what the controls report as changed.
 
+#include <cstdint>
 #include <vector>
 
+#include "form/dirty_rects.hpp"
 #include "form/form.hpp"
 #include "host/image.hpp"
 #include "host/scale.hpp"
@@ -18,9 +20,17 @@ class FormCanvas {
     explicit FormCanvas(Form& form) : form_(&form) {}
 
     // Brings the picture up to date and returns the pixels of the form that changed since the
-    // last call: all of it the first time, nothing when no control changed.
+    // last call: all of it the first time, nothing when no control changed. The changed pixels
+    // are the union of changedRects().
     host::PixelRect update();
+    // What the last update redrew, as separate rectangles.
+    const std::vector<host::PixelRect>& changedRects() const { return dirty_.rects(); }
+    // Brings the picture up to date and then draws every control and the whole form again, into
+    // the images it already has.
+    void redrawAll();
     const host::Image& image() const { return image_; }
+    // Hands the picture over; the canvas draws the whole form again on its next update.
+    host::Image releaseImage();
 
     // The control at a pixel of the form (the topmost, the last created), or null.
     Instance* controlAt(int32_t x, int32_t y) const;
@@ -33,11 +43,23 @@ class FormCanvas {
         host::Image pixels;
         host::PixelRect place;
     };
+    void matchLayers();
+    void refresh(Layer& layer);
     void compose(const host::PixelRect& region);
+    void indexPlaces();
 
     Form* form_;
     host::Image image_;
+    // In the order of the form's instances: the last drawn on top.
     std::vector<Layer> layers_;
+    DirtyRects dirty_;
+    // Which layers reach each cell of a coarse grid over the form, so a small redraw looks at
+    // the few layers there, not at every one.
+    static constexpr int32_t kCellPixels = 128;
+    int32_t cellColumns_ = 0;
+    std::vector<std::vector<uint32_t>> cells_;
+    bool placesIndexed_ = false;
+    std::vector<uint32_t> inRegion_;  // reused by compose
 };
 
 // The whole form drawn once.

@@ -6,7 +6,7 @@
 
 namespace host {
 
-inline bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) noexcept {
+constexpr bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) noexcept {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         const unsigned char x = static_cast<unsigned char>(a[i]);

@@ -49,19 +49,36 @@ std::string_view declTypeName(DeclType t) {
     return "?";
 }
 
-const MemberInfo* ClassInfo::findMember(DISPID id) const noexcept {
+const MemberInfo* scanMembers(std::span<const MemberInfo> members, DISPID id) noexcept {
     for (const MemberInfo& m : members)
         if (m.dispid == id) return &m;
-    if (id == DISPID_VALUE)
-        for (const MemberInfo& m : members)
-            if (m.flags & member_flags::DefaultMember) return &m;
     return nullptr;
 }
 
-const MemberInfo* ClassInfo::findMember(std::string_view name) const noexcept {
+const MemberInfo* scanMembers(std::span<const MemberInfo> members, std::string_view name) noexcept {
     for (const MemberInfo& m : members)
         if (equalsIgnoringAsciiCase(m.name, name)) return &m;
     return nullptr;
+}
+
+const MemberInfo* ClassInfo::findMember(DISPID id) const noexcept {
+    const MemberInfo* found = nullptr;
+    if (index_.built()) {
+        const int p = index_.find(members, id);
+        if (p >= 0) found = &members[static_cast<size_t>(p)];
+    } else {
+        found = scanMembers(members, id);
+    }
+    if (!found && id == DISPID_VALUE)
+        for (const MemberInfo& m : members)
+            if (m.flags & member_flags::DefaultMember) return &m;
+    return found;
+}
+
+const MemberInfo* ClassInfo::findMember(std::string_view name) const noexcept {
+    if (!index_.built()) return scanMembers(members, name);
+    const int p = index_.find(members, name);
+    return p >= 0 ? &members[static_cast<size_t>(p)] : nullptr;
 }
 
 const EventInfo* ClassInfo::findEvent(std::string_view name) const noexcept {

@@ -18,6 +18,7 @@
 #include "host/error.hpp"
 #include "host/font.hpp"
 #include "host/member_doc.hpp"
+#include "host/member_index.hpp"
 #include "host/variant.hpp"
 
 namespace host {
@@ -107,6 +108,8 @@ struct EventInfo {
 };
 
 // Type information of one class: its members, events and the enumerations of its library.
+// The member look-ups go through an index built here with the table, so the table is given
+// once, at construction.
 struct ClassInfo {
     std::string_view name;    // "Ombre"
     std::string_view progId;  // "OmbrebarLib.Ombre"
@@ -116,13 +119,32 @@ struct ClassInfo {
     // The reference of the class: descriptions, defaults, ranges, persistence (none if null).
     const ClassDoc* doc = nullptr;
 
+    constexpr ClassInfo() = default;
+    constexpr ClassInfo(std::string_view name, std::string_view progId,
+                        std::span<const MemberInfo> members, std::span<const EventInfo> events,
+                        std::span<const EnumInfo> enums, const ClassDoc* doc = nullptr)
+        : name(name),
+          progId(progId),
+          members(members),
+          events(events),
+          enums(enums),
+          doc(doc),
+          index_(members) {}
+
     // DISPID 0 reaches the member with that DISPID, else the one flagged as default member.
     const MemberInfo* findMember(DISPID id) const noexcept;
     // Case-insensitive, as late-bound callers spell names as they please.
     const MemberInfo* findMember(std::string_view name) const noexcept;
     const EventInfo* findEvent(std::string_view name) const noexcept;
     const EnumInfo* findEnum(std::string_view name) const noexcept;
+
+  private:
+    MemberIndex index_;
 };
+
+// The plain look-ups the index stands in for: the members in table order.
+const MemberInfo* scanMembers(std::span<const MemberInfo> members, DISPID id) noexcept;
+const MemberInfo* scanMembers(std::span<const MemberInfo> members, std::string_view name) noexcept;
 
 // Anything dispatch can reach: a control instance, or a small test class.
 class Dispatchable {

@@ -9,11 +9,15 @@ namespace host {
 namespace {
 // Versions are unique across all fonts, so replacing one font object by another with the same
 // attributes still invalidates a cache keyed on (object, version).
+std::atomic<uint64_t> gVersionCounter{1};
 uint64_t nextVersion() {
-    static std::atomic<uint64_t> counter{1};
-    return counter++;
+    return gVersionCounter++;
 }
 }  // namespace
+
+uint64_t latestFontVersion() noexcept {
+    return gVersionCounter.load(std::memory_order_relaxed);
+}
 
 Font::Font(std::string name, double size, bool bold, int16_t charset)
     : name_(std::move(name)),

@@ -52,4 +52,8 @@ class Font : public Object {
 
 using FontRef = std::shared_ptr<Font>;
 
+// Grows whenever any font is made or changed: while it stands still, no font's version moved,
+// so whatever was drawn with a font is still current.
+uint64_t latestFontVersion() noexcept;
+
 }  // namespace host

@@ -91,7 +91,16 @@ PixelRect UserControl::takeDirtyRegion() {
         c->markDrawn(now);
     }
     dirty_.clear();
-    collectStale(*this, region);
+    // Content goes stale only through a font changed behind its holder's back; while no font
+    // changed since a walk that found nothing stale, the walk would find nothing again.
+    const uint64_t fonts = latestFontVersion();
+    if (fonts != fontsCheckedAt_) {
+        PixelRect stale;
+        collectStale(*this, stale);
+        if (stale.empty()) fontsCheckedAt_ = fonts;
+        region = region.unite(stale);
+    }
+    if (region.empty()) return {};
     const PixelRect all = pixelRect();
     return region.intersect({0, 0, all.width(), all.height()});
 }

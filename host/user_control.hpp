@@ -109,6 +109,7 @@ class UserControl : public Container, public Dispatchable {
     bool sized_ = false;
     int resizeDepth_ = 0;
     std::vector<Control*> dirty_;
+    uint64_t fontsCheckedAt_ = 0;  // latestFontVersion() when a walk last found nothing stale
 
     // Input state.
     Control* focus_ = nullptr;

@@ -1,0 +1,128 @@
+// The form canvas as forms grow: one bar's value change brought onto the form's picture with 1,
+// 10, 100 and 1000 bars on the form, the whole form drawn again at those sizes, and at 1920x40
+// the canvas path against the bar's own redraw of its changed region; each next to memset of
+// the same pixels.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "form/form.hpp"
+#include "form/form_render.hpp"
+#include "form/linked/classes.hpp"
+
+namespace {
+
+constexpr host::DISPID kValue = 0x68030009;  // Ombre's Value
+constexpr int kColumns = 10;
+constexpr int kBarWidth = 281, kBarHeight = 52, kGap = 8;  // pixels
+
+// `bars` Ombre bars in rows of ten, the form just large enough for them.
+struct BarForm {
+    form::Form form;
+    explicit BarForm(int bars, int barWidth = kBarWidth, int barHeight = kBarHeight) {
+        const int columns = bars < kColumns ? bars : kColumns;
+        const int rows = (bars + kColumns - 1) / kColumns;
+        form.width = 15.0 * (columns * (barWidth + kGap) + kGap);
+        form.height = 15.0 * (rows * (barHeight + kGap) + kGap);
+        for (int i = 0; i < bars; ++i) {
+            const double x = 15.0 * (kGap + (i % kColumns) * (barWidth + kGap));
+            const double y = 15.0 * (kGap + (i / kColumns) * (barHeight + kGap));
+            form::InstanceRef bar = form.create(form::standardClasses(), "OmbrebarLib.Ombre",
+                                                "Bar" + std::to_string(i), x, y);
+            bar->resize(15.0 * barWidth, 15.0 * barHeight);
+        }
+    }
+    // The last bar: the one a search over the layers would find last.
+    form::Instance& last() { return *form.instances().back(); }
+};
+
+void putValue(benchmark::State& state, form::Instance& bar, int32_t v) {
+    host::Variant arg(v);
+    host::ErrorInfo error;
+    if (bar.invoke(kValue, host::InvokeKind::Let, {&arg, 1}, nullptr, &error) != 0)
+        state.SkipWithError(error.description.c_str());
+}
+
+void BM_ValueAndCanvasUpdate(benchmark::State& state) {
+    BarForm f(static_cast<int>(state.range(0)));
+    form::FormCanvas canvas(f.form);
+    canvas.update();
+    int32_t v = 20;
+    for (auto _ : state) {
+        putValue(state, f.last(), v = 100 - v);  // 20 <-> 80
+        benchmark::DoNotOptimize(canvas.update());
+    }
+    state.counters["bars"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_ValueAndCanvasUpdate)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
+
+void BM_RedrawWholeForm(benchmark::State& state) {
+    BarForm f(static_cast<int>(state.range(0)));
+    form::FormCanvas canvas(f.form);
+    canvas.update();
+    for (auto _ : state) {
+        canvas.redrawAll();
+        benchmark::DoNotOptimize(canvas.image().data());
+    }
+    state.counters["bars"] = static_cast<double>(state.range(0));
+    state.counters["pixels"] =
+        static_cast<double>(canvas.image().width()) * canvas.image().height();
+}
+BENCHMARK(BM_RedrawWholeForm)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The reference for the whole form: memset of its pixels.
+void BM_MemsetForm(benchmark::State& state) {
+    BarForm f(static_cast<int>(state.range(0)));
+    form::FormCanvas canvas(f.form);
+    canvas.update();
+    std::vector<uint32_t> pixels(static_cast<size_t>(canvas.image().width()) *
+                                 canvas.image().height());
+    for (auto _ : state) {
+        std::memset(pixels.data(), static_cast<int>(state.iterations() & 0xFF), pixels.size() * 4);
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] = static_cast<double>(pixels.size());
+}
+BENCHMARK(BM_MemsetForm)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// At 1920x40: the value change through the canvas, against the bar redrawing its changed region
+// into its own image, which is what the canvas adds composition to.
+void BM_WideValueAndCanvasUpdate(benchmark::State& state) {
+    BarForm f(1, 1920, 40);
+    form::FormCanvas canvas(f.form);
+    canvas.update();
+    int32_t v = 20;
+    for (auto _ : state) {
+        putValue(state, f.last(), v = 100 - v);
+        benchmark::DoNotOptimize(canvas.update());
+    }
+}
+BENCHMARK(BM_WideValueAndCanvasUpdate);
+
+void BM_WideValueAndOwnRedraw(benchmark::State& state) {
+    BarForm f(1, 1920, 40);
+    form::EmbeddedControl& control = f.last().control();
+    host::Image own = control.render();
+    control.takeDirtyRegion();
+    int32_t v = 20;
+    for (auto _ : state) {
+        putValue(state, f.last(), v = 100 - v);
+        control.render(own, control.takeDirtyRegion());
+        benchmark::DoNotOptimize(own.data());
+    }
+}
+BENCHMARK(BM_WideValueAndOwnRedraw);
+
+void BM_WideMemset(benchmark::State& state) {
+    std::vector<uint32_t> pixels(1920 * 40);
+    for (auto _ : state) {
+        std::memset(pixels.data(), static_cast<int>(state.iterations() & 0xFF), pixels.size() * 4);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_WideMemset);
+
+}  // namespace
