@@ -133,7 +133,7 @@ QImage CtlWidget::controlImage() {
 
 void CtlWidget::fail(const host::RuntimeError& e) {
     lastError_ = {e.number(), e.description(), {}};
-    emit controlError(e.number(), QString::fromStdString(e.description()));
+    Q_EMIT controlError(e.number(), QString::fromStdString(e.description()));
 }
 
 void CtlWidget::setControlObject(std::string_view member, const host::Variant& value) {
@@ -149,12 +149,12 @@ host::Variant CtlWidget::callControlMethod(std::string_view member,
 }
 
 void CtlWidget::onControlEvent(const QString& name, std::span<host::Variant> args) {
-    emit controlEvent(name, args);
+    Q_EMIT controlEvent(name, args);
 }
 
 void CtlWidget::onControlPropertyChanged(const QString& name) {
     notifyAccessible(this, name);
-    emit controlPropertyChanged(name);
+    Q_EMIT controlPropertyChanged(name);
 }
 
 void CtlWidget::applyScreen() {

@@ -62,7 +62,7 @@ class CtlWidget : public QWidget {
     // The picture as the control drew it, in device pixels (for tests and screenshots).
     QImage controlImage();
 
-  signals:
+  Q_SIGNALS:
     // A property the control reports as changed (its PropertyChanged).
     void controlPropertyChanged(const QString& name);
     // An event the control raised; handlers run synchronously and may change `args`.

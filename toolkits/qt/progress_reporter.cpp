@@ -27,9 +27,9 @@ void ProgressReporter::frame() {
     try {
         target_->setControlProperty(property_.toStdString(), host::Variant(*v));
         ++sets_;
-        emit applied(*v);
+        Q_EMIT applied(*v);
     } catch (const host::RuntimeError& e) {
-        emit failed(e.number(), QString::fromStdString(e.description()));
+        Q_EMIT failed(e.number(), QString::fromStdString(e.description()));
     }
 }
 

@@ -29,7 +29,7 @@ class ProgressReporter : public QObject {
     uint64_t frames() const { return frames_; }
     uint64_t sets() const { return sets_; }
 
-  signals:
+  Q_SIGNALS:
     // A value was set (GUI thread); a failing set gives the control's error instead.
     void applied(int value);
     void failed(int number, const QString& description);

@@ -204,7 +204,7 @@ void writeHeader(std::ostream& o, const Target& t) {
         o << "    void set" << upperFirst(lowerFirst(m.name)) << "Property(const " << k.qtType
           << "& value);\n";
     }
-    o << "\n  signals:\n";
+    o << "\n  Q_SIGNALS:\n";
     for (const host::MemberInfo& m : c.members) {
         if (m.params.size() || m.type == host::DeclType::Void || kindOf(c, m).qtType.empty())
             continue;
@@ -282,16 +282,16 @@ void writeSource(std::ostream& o, const Target& t) {
         if (m.params.size() || m.type == host::DeclType::Void || kindOf(c, m).qtType.empty())
             continue;
         o << "    if (name.compare(QLatin1String(" << quoted(m.name)
-          << "), Qt::CaseInsensitive) == 0) emit " << lowerFirst(m.name) << "Changed();\n";
+          << "), Qt::CaseInsensitive) == 0) Q_EMIT " << lowerFirst(m.name) << "Changed();\n";
     }
     o << "}\n\nvoid " << w
       << "::onControlEvent(const QString& name, std::span<host::Variant> args) {\n";
     for (const host::EventInfo& e : c.events) {
         o << "    if (name == QLatin1String(" << quoted(e.name) << ")) {\n";
         if (e.params.empty()) {
-            o << "        emit " << lowerFirst(e.name) << "();\n";
+            o << "        Q_EMIT " << lowerFirst(e.name) << "();\n";
         } else {
-            o << "        " << e.name << "Args a(args);\n        emit " << lowerFirst(e.name)
+            o << "        " << e.name << "Args a(args);\n        Q_EMIT " << lowerFirst(e.name)
               << "(a);\n";
         }
         o << "    }\n";
