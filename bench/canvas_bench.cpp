@@ -104,7 +104,7 @@ BENCHMARK(BM_WideValueAndCanvasUpdate);
 
 void BM_WideValueAndOwnRedraw(benchmark::State& state) {
     BarForm f(1, 1920, 40);
-    form::EmbeddedControl& control = f.last().control();
+    form::Instance& control = f.last();
     host::Image own = control.render();
     control.takeDirtyRegion();
     int32_t v = 20;

@@ -88,7 +88,7 @@ void BM_RenderWhole(benchmark::State& state) {
     form::Form f;
     form::InstanceRef bar = f.create(source(state.range(0)), "OmbrebarLib.Ombre", "Bar1");
     bar->resize(4215, 780);
-    for (auto _ : state) benchmark::DoNotOptimize(bar->control().render());
+    for (auto _ : state) benchmark::DoNotOptimize(bar->render());
     label(state);
 }
 BENCHMARK(BM_RenderWhole)->Arg(0)->Arg(1);

@@ -24,7 +24,7 @@ fi
 cmake -S . -B build/demo -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCH=OFF >/dev/null
 cmake --build build/demo --target formhost regctl Ombrebar Velubar -j "$(nproc)"
 
-# A host loads a module only from a file nobody else can change.
+# A container loads a module only from a file nobody else can change.
 modules=(build/demo/modules/libOmbrebar.so build/demo/modules/libVelubar.so)
 chmod go-w "${modules[@]}" build/demo/modules
 export CTL_REGISTRY="$PWD/build/demo/registry"

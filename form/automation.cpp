@@ -1,15 +1,17 @@
 #include "form/automation.hpp"
 
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <lua.hpp>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "form/bag_entry.hpp"
 #include "form/form_file.hpp"
+#include "host/ascii.hpp"
+#include "host/codec/pixels.hpp"
 #include "host/codec/png_encode.hpp"
 #include "host/error.hpp"
 #include "host/font.hpp"
@@ -153,14 +155,6 @@ void pushNothing(lua_State* L) {
 
 // ---- values ----------------------------------------------------------------------------------
 
-double singleAsDouble(float f) {
-    // The shortest decimal that reads back as this Single: 18.181818, not 18.18181800842285.
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    *r.ptr = '\0';
-    return std::strtod(buf, nullptr);
-}
-
 void pushVariant(lua_State* L, const host::Variant& v, bool colour = false);
 
 void pushArrayItems(lua_State* L, const host::LongArray& a, bool colour) {
@@ -189,7 +183,7 @@ void pushVariant(lua_State* L, const host::Variant& v, bool colour) {
                 lua_pushinteger(L, v.asLong());
             return;
         case host::VarType::Single:
-            lua_pushnumber(L, singleAsDouble(v.asSingle()));
+            lua_pushnumber(L, host::shortestDouble(v.asSingle()));
             return;
         case host::VarType::Double:
             lua_pushnumber(L, v.asDouble());
@@ -233,9 +227,8 @@ int32_t arrayItem(lua_State* L, int index, bool colour) {
         fail(host::err::TypeMismatch, "an array element is not a number");
     }
     const lua_Integer n = lua_tointeger(L, index);
-    const lua_Integer hi = colour ? 0xFFFFFFFFll : 0x7FFFFFFFll;
-    if (n < -0x80000000ll || n > hi) host::raise(host::err::Overflow);
-    return static_cast<int32_t>(static_cast<uint32_t>(n));
+    if (n < kLongMin || n > longMax(colour)) host::raise(host::err::Overflow);
+    return longEntry(n).asLong();
 }
 
 host::ArrayRef arrayFromTable(lua_State* L, int index, bool colour) {
@@ -330,7 +323,7 @@ int32_t checkInt32(lua_State* L, int index, const char* fn) {
 
 int16_t checkInt16(lua_State* L, int index, const char* fn) {
     const int32_t v = checkInt32(L, index, fn);
-    if (v < -32768 || v > 32767) host::raise(host::err::Overflow);
+    if (v < kIntegerMin || v > kIntegerMax) host::raise(host::err::Overflow);
     return static_cast<int16_t>(v);
 }
 
@@ -343,13 +336,6 @@ std::string checkString(lua_State* L, int index, const char* fn) {
 
 void checkTable(lua_State* L, int index, const char* fn) {
     if (lua_type(L, index) != LUA_TTABLE) badArgument(index, fn, "table expected");
-}
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return out;
 }
 
 // ---- controls: members by name -----------------------------------------------------------------
@@ -454,7 +440,7 @@ host::FontRef fontNow(const host::ObjectRef& o) {
 
 int fontIndex(lua_State* L) {
     host::FontRef font = fontNow(checkFont(L, 1, "index"));
-    const std::string key = lower(checkString(L, 2, "index"));
+    const std::string key = host::asciiLowered(checkString(L, 2, "index"));
     if (key == "name") {
         lua_pushlstring(L, font->name().data(), font->name().size());
     } else if (key == "size") {
@@ -484,7 +470,7 @@ bool checkBool(lua_State* L, int index, const char* fn) {
 }
 
 void setFontAttribute(lua_State* L, host::Font& font, const std::string& name, int value) {
-    const std::string key = lower(name);
+    const std::string key = host::asciiLowered(name);
     if (key == "name")
         font.setName(checkString(L, value, "Font"));
     else if (key == "size")
@@ -547,7 +533,7 @@ int newFont(lua_State* L) {
 
 int pictureIndex(lua_State* L) {
     auto* p = testUserdata<host::PictureRef>(L, 1, kPictureMeta);
-    const std::string key = lower(checkString(L, 2, "index"));
+    const std::string key = host::asciiLowered(checkString(L, 2, "index"));
     if (key == "width") {
         lua_pushinteger(L, (*p)->width());
     } else if (key == "height") {
@@ -612,8 +598,8 @@ int makeTyped(lua_State* L) {
     host::Variant v;
     if (lua_isinteger(L, 1) && T != host::VarType::Single && T != host::VarType::Double) {
         const lua_Integer n = lua_tointeger(L, 1);
-        const lua_Integer lo = T == host::VarType::Integer ? -32768 : INT32_MIN;
-        const lua_Integer hi = T == host::VarType::Integer ? 32767 : INT32_MAX;
+        const lua_Integer lo = T == host::VarType::Integer ? kIntegerMin : kLongMin;
+        const lua_Integer hi = T == host::VarType::Integer ? kIntegerMax : longMax(false);
         if (n < lo || n > hi) host::raise(host::err::Overflow);
         v = T == host::VarType::Integer ? host::Variant(static_cast<int16_t>(n))
                                         : host::Variant(static_cast<int32_t>(n));
@@ -731,15 +717,10 @@ int moveFn(lua_State* L) {
     return 0;
 }
 
-host::Image renderInstance(Instance& inst) {
-    GdiScope scope(inst.gdi());
-    return inst.control().render();
-}
-
 int renderFn(lua_State* L) {
     InstanceRef inst = checkControl(L, 1, "render");
     const std::string path = checkString(L, 2, "render");
-    const host::Image img = renderInstance(*inst);
+    const host::Image img = inst->render();
     if (img.empty()) fail(host::err::InvalidCall, "render: the control has no pixels");
     host::codec::writePngFile(path, img);
     return 0;
@@ -748,26 +729,20 @@ int renderFn(lua_State* L) {
 int pixelFn(lua_State* L) {
     InstanceRef inst = checkControl(L, 1, "pixel");
     const int32_t x = checkInt32(L, 2, "pixel"), y = checkInt32(L, 3, "pixel");
-    const host::Image img = renderInstance(*inst);
+    const host::Image img = inst->render();
     if (x < 0 || y < 0 || x >= img.width() || y >= img.height())
         fail(host::err::SubscriptOutOfRange,
              "pixel: (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the " +
                  std::to_string(img.width()) + " x " + std::to_string(img.height()) + " control");
-    const uint32_t p = img.pixel(x, y);
-    const uint32_t alpha = p >> 24;
-    auto channel = [&](int shift) -> lua_Integer {
-        const uint32_t c = (p >> shift) & 0xFF;
-        if (alpha == 0) return 0;
-        return alpha == 255 ? c : (c * 255 + alpha / 2) / alpha;
-    };
-    lua_pushinteger(L, channel(16));
-    lua_pushinteger(L, channel(8));
-    lua_pushinteger(L, channel(0));
+    const uint32_t p = host::codec::unpremultiply(img.pixel(x, y));
+    lua_pushinteger(L, (p >> 16) & 0xFF);
+    lua_pushinteger(L, (p >> 8) & 0xFF);
+    lua_pushinteger(L, p & 0xFF);
     return 3;
 }
 
 void setNumber(lua_State* L, const char* key, double v) {
-    lua_pushnumber(L, singleAsDouble(static_cast<float>(v)));
+    lua_pushnumber(L, host::shortestDouble(static_cast<float>(v)));
     lua_setfield(L, -2, key);
 }
 
@@ -801,7 +776,7 @@ void pushTreeEntry(lua_State* L, const host::TreeNode& n) {
 
 int treeFn(lua_State* L) {
     InstanceRef inst = checkControl(L, 1, "tree");
-    const std::vector<host::TreeNode> all = inst->control().tree();
+    const std::vector<host::TreeNode> all = inst->tree();
     lua_createtable(L, static_cast<int>(all.size()), 0);
     for (size_t i = 0; i < all.size(); ++i) {
         pushTreeEntry(L, all[i]);
@@ -861,7 +836,7 @@ int onFn(lua_State* L) {
         lua_pushvalue(L, -1);
         lua_rawseti(L, -3, static_cast<lua_Integer>(inst->serial()));
     }
-    const std::string key = lower(info->name);
+    const std::string key = host::asciiLowered(info->name);
     lua_pushvalue(L, 3);
     lua_setfield(L, -2, key.c_str());
     return 0;
@@ -883,29 +858,26 @@ int mouseFn(lua_State* L) {
     e.x = checkInt32(L, 5, "mouse");
     e.y = checkInt32(L, 6, "mouse");
     e.timeMs = advance(a, 10);
-    GdiScope scope(inst->gdi());
     if (kind == "down")
-        inst->control().mouseDown(e);
+        inst->mouseDown(e);
     else if (kind == "up")
-        inst->control().mouseUp(e);
+        inst->mouseUp(e);
     else if (kind == "move")
-        inst->control().mouseMove(e);
+        inst->mouseMove(e);
     else
         badArgument(2, "mouse", "\"down\", \"up\" or \"move\" expected");
     return 0;
 }
 
 void clickAt(Automation& a, Instance& inst, int32_t x, int32_t y, int presses) {
-    EmbeddedControl& c = inst.control();
-    GdiScope scope(inst.gdi());
     for (int i = 0; i < presses; ++i) {
         host::MouseInput down{1, 0, x, y, advance(a, 10)};
-        c.mouseDown(down);
+        inst.mouseDown(down);
         host::MouseInput up{1, 0, x, y, advance(a, 10)};
-        c.mouseUp(up);
+        inst.mouseUp(up);
     }
     // The next call's press must not pair with this one into a double click.
-    a.clock += c.doubleClickMs() + 1;
+    a.clock += inst.doubleClickMs() + 1;
 }
 
 int clickFn(lua_State* L) {
@@ -925,19 +897,17 @@ int keyFn(lua_State* L) {
     const std::string kind = checkString(L, 2, "key");
     int16_t code = checkInt16(L, 3, "key");
     int16_t shift = lua_isnoneornil(L, 4) ? int16_t{0} : checkInt16(L, 4, "key");
-    GdiScope scope(inst->gdi());
-    EmbeddedControl& c = inst->control();
     lua_createtable(L, 0, 2);
     if (kind == "press") {
-        c.keyPress(code);
+        inst->keyPress(code);
         lua_pushinteger(L, code);
         lua_setfield(L, -2, "KeyAscii");
         return 1;
     }
     if (kind == "down")
-        c.keyDown(code, shift);
+        inst->keyDown(code, shift);
     else if (kind == "up")
-        c.keyUp(code, shift);
+        inst->keyUp(code, shift);
     else
         badArgument(2, "key", "\"down\", \"press\" or \"up\" expected");
     lua_pushinteger(L, code);
@@ -975,47 +945,42 @@ host::Variant typedEntry(lua_State* L, int value, const std::string& type, const
     };
     const bool integer = lua_isinteger(L, value);
     const lua_Integer n = integer ? lua_tointeger(L, value) : 0;
-    if (type == "Empty")
-        return lua_isnil(L, value) ? host::Variant() : wrong("Empty takes no value");
-    if (type == "Nothing")
-        return lua_isnil(L, value) || luaL_testudata(L, value, kNothingMeta)
-                   ? host::Variant::nothing()
-                   : wrong("Nothing takes no value");
-    if (type == "Integer") {
-        if (!integer) return wrong("an Integer must be a whole number");
-        if (n < -32768 || n > 32767) host::raise(host::err::Overflow);
-        return host::Variant(static_cast<int16_t>(n));
-    }
-    if (type == "Long") {
-        if (!integer) return wrong("a Long must be a whole number");
-        const lua_Integer hi = isColourKey(key) ? 0xFFFFFFFFll : INT32_MAX;
-        if (n < INT32_MIN || n > hi) host::raise(host::err::Overflow);
-        return host::Variant(static_cast<int32_t>(static_cast<uint32_t>(n)));
-    }
-    if (type == "Single") {
-        if (lua_type(L, value) != LUA_TNUMBER) return wrong("a Single must be a number");
-        return host::Variant(host::csng(lua_tonumber(L, value)));
-    }
-    if (type == "Double") {
-        if (lua_type(L, value) != LUA_TNUMBER) return wrong("a Double must be a number");
-        return host::Variant(static_cast<double>(lua_tonumber(L, value)));
-    }
-    if (type == "Boolean") {
-        if (lua_type(L, value) != LUA_TBOOLEAN) return wrong("a Boolean must be true or false");
-        return host::Variant(lua_toboolean(L, value) != 0);
-    }
-    if (type == "String") {
-        if (lua_type(L, value) != LUA_TSTRING) return wrong("a String must be a string");
-        return toVariant(L, value);
-    }
-    if (type == "Font") {
-        if (!luaL_testudata(L, value, kFontMeta)) return wrong("a Font must be a Font{...}");
-        return toVariant(L, value);
-    }
-    if (type == "Picture") {
-        if (!luaL_testudata(L, value, kPictureMeta))
-            return wrong("a Picture must be a LoadPicture(...)");
-        return toVariant(L, value);
+    const std::optional<EntryType> t = entryTypeNamed(type);
+    if (!t) return wrong(("unknown type " + type).c_str());
+    switch (*t) {
+        case EntryType::Empty:
+            return lua_isnil(L, value) ? host::Variant() : wrong("Empty takes no value");
+        case EntryType::Nothing:
+            return lua_isnil(L, value) || luaL_testudata(L, value, kNothingMeta)
+                       ? host::Variant::nothing()
+                       : wrong("Nothing takes no value");
+        case EntryType::Integer:
+            if (!integer) return wrong("an Integer must be a whole number");
+            if (n < kIntegerMin || n > kIntegerMax) host::raise(host::err::Overflow);
+            return host::Variant(static_cast<int16_t>(n));
+        case EntryType::Long:
+            if (!integer) return wrong("a Long must be a whole number");
+            if (n < kLongMin || n > longMax(isColourKey(key))) host::raise(host::err::Overflow);
+            return longEntry(n);
+        case EntryType::Single:
+            if (lua_type(L, value) != LUA_TNUMBER) return wrong("a Single must be a number");
+            return host::Variant(host::csng(lua_tonumber(L, value)));
+        case EntryType::Double:
+            if (lua_type(L, value) != LUA_TNUMBER) return wrong("a Double must be a number");
+            return host::Variant(static_cast<double>(lua_tonumber(L, value)));
+        case EntryType::Boolean:
+            if (lua_type(L, value) != LUA_TBOOLEAN) return wrong("a Boolean must be true or false");
+            return host::Variant(lua_toboolean(L, value) != 0);
+        case EntryType::String:
+            if (lua_type(L, value) != LUA_TSTRING) return wrong("a String must be a string");
+            return toVariant(L, value);
+        case EntryType::Font:
+            if (!luaL_testudata(L, value, kFontMeta)) return wrong("a Font must be a Font{...}");
+            return toVariant(L, value);
+        case EntryType::Picture:
+            if (!luaL_testudata(L, value, kPictureMeta))
+                return wrong("a Picture must be a LoadPicture(...)");
+            return toVariant(L, value);
     }
     return wrong(("unknown type " + type).c_str());
 }
@@ -1156,7 +1121,7 @@ void newMeta(lua_State* L, const char* name, std::initializer_list<Binding> meth
         lua_pushcfunction(L, b.fn);
         lua_setfield(L, -2, b.name);
     }
-    // Scripts cannot reach or replace the metatables of host objects.
+    // Scripts cannot reach or replace the metatables of the container's objects.
     lua_pushboolean(L, 0);
     lua_setfield(L, -2, "__metatable");
     lua_pop(L, 1);
@@ -1263,7 +1228,7 @@ void Automation::event(Instance& instance, const host::EventInfo& event,
         lua_settop(L, top);
         return;
     }
-    const std::string key = lower(event.name);
+    const std::string key = host::asciiLowered(event.name);
     lua_getfield(L, -1, key.c_str());
     if (!lua_isfunction(L, -1)) {
         lua_settop(L, top);

@@ -43,7 +43,7 @@ class Automation : public EventSink {
     // For the Lua bindings.
     const ClassSource& classes() const { return *classes_; }
     void replaceForm(Form&& form) { form_ = std::move(form); }
-    uint32_t clock = 0;     // the host's clock for mouse input, in ms
+    uint32_t clock = 0;     // the container's clock for mouse input, in ms
     int pendingError = -2;  // a registry reference to a handler's error value (LUA_NOREF)
 
   private:

@@ -6,6 +6,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "host/codec/pixels.hpp"
+
 namespace form {
 
 namespace {
@@ -16,9 +18,7 @@ inline uint32_t over(uint32_t s, uint32_t d) {
     const uint32_t k = 255 - a;
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
-        const uint32_t t = dc * k + 128;
-        out |= (sc + ((t + (t >> 8)) >> 8)) << shift;
+        out |= (((s >> shift) & 0xFF) + host::codec::mulDiv255((d >> shift) & 0xFF, k)) << shift;
     }
     return out;
 }

@@ -182,21 +182,17 @@ void buildDemo(Form& form, const ClassSource& classes) {
         InstanceRef inst = form.create(classes, d.progId, std::string(d.name), d.x * kTwipsPerPixel,
                                        d.y * kTwipsPerPixel);
         inst->resize(d.w * kTwipsPerPixel, d.h * kTwipsPerPixel);
-        host::Dispatchable& o = inst->object();
         for (const Setting& s : d.settings) {
-            GdiScope scope(inst->gdi());
             if (s.value.isObject())
-                host::setProperty(o, s.name, s.value);
+                inst->setProperty(s.name, s.value);
             else
-                host::letProperty(o, s.name, s.value);
+                inst->letProperty(s.name, s.value);
         }
         if (!d.multiGradient.empty()) {
             auto arr = std::make_shared<host::LongArray>();
             arr->dimensioned = true;
             for (uint32_t c : d.multiGradient) arr->items.push_back(static_cast<int32_t>(c));
-            Variant args[] = {Variant(arr)};
-            GdiScope scope(inst->gdi());
-            host::callMethod(o, "MultiGradient", args);
+            inst->callMethod("MultiGradient", Variant(arr));
         }
     }
 }
@@ -209,9 +205,7 @@ void animateDemo(Form& form, double seconds) {
         double phase = std::fmod(seconds / period + 0.17 * k, 1.0);
         phase = phase < 0.5 ? phase * 2 : 2 - phase * 2;
         ++k;
-        host::Variant v(static_cast<int32_t>(std::lround(phase * 100)));
-        GdiScope scope(inst->gdi());
-        host::letProperty(inst->object(), "Value", v);
+        inst->letProperty("Value", host::Variant(static_cast<int32_t>(std::lround(phase * 100))));
     }
 }
 

@@ -5,8 +5,10 @@
 
 namespace form {
 
-// Fills an empty form with the demo controls, set up through dispatch only. A class the table
-// does not hold is left out, so the demo shows whatever controls the program links.
+// Fills an empty form with the demo controls, set up through dispatch only; a class the source
+// lacks is error 5, naming where it was looked for. examples/demo.form is what this saves, but
+// not a copy to build it from: a many-colour gradient is a call no form file holds, and loading
+// a bag leaves both controls in states their setters do not (see the persistence files).
 void buildDemo(Form& form, const ClassSource& classes);
 
 // Moves every control's value along its own cycle; `seconds` is the time since the start.

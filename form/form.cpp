@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "host/ascii.hpp"
 #include "host/error.hpp"
 
 namespace form {
+
+using host::GdiScope;
 
 // ---- instances ---------------------------------------------------------------------------------
 
@@ -47,6 +50,14 @@ void Instance::resize(double widthTwips, double heightTwips) {
     control_->setExtent(widthTwips, heightTwips);
 }
 
+host::PixelRect Instance::place() const {
+    const host::ScreenMetrics& s = env_->screen;
+    const int32_t x = host::pixelEdge(left, s.twipsPerPixelX);
+    const int32_t y = host::pixelEdge(top, s.twipsPerPixelY);
+    const host::PixelRect r = control_->pixelRect();
+    return {x, y, x + r.width(), y + r.height()};
+}
+
 void Instance::initNew() {
     GdiScope scope(gdi_);
     control_->initNew();
@@ -67,6 +78,72 @@ host::HRESULT Instance::invoke(host::DISPID id, host::InvokeKind kind,
                                host::ErrorInfo* error) {
     GdiScope scope(gdi_);
     return host::invoke(control_->object(), id, kind, args, result, error);
+}
+
+host::Variant Instance::getProperty(std::string_view member) {
+    GdiScope scope(gdi_);
+    return host::getProperty(control_->object(), member);
+}
+
+void Instance::letProperty(std::string_view member, const host::Variant& value) {
+    GdiScope scope(gdi_);
+    host::letProperty(control_->object(), member, value);
+}
+
+void Instance::setProperty(std::string_view member, const host::Variant& value) {
+    GdiScope scope(gdi_);
+    host::setProperty(control_->object(), member, value);
+}
+
+host::Variant Instance::callMethod(std::string_view member, host::Variant arg) {
+    GdiScope scope(gdi_);
+    host::Variant args[] = {std::move(arg)};
+    return host::callMethod(control_->object(), member, args);
+}
+
+host::Image Instance::render() {
+    GdiScope scope(gdi_);
+    return control_->render();
+}
+
+void Instance::render(host::Image& into, const host::PixelRect& region) {
+    GdiScope scope(gdi_);
+    control_->render(into, region);
+}
+
+void Instance::mouseDown(host::MouseInput& e) {
+    GdiScope scope(gdi_);
+    control_->mouseDown(e);
+}
+
+void Instance::mouseMove(host::MouseInput& e) {
+    GdiScope scope(gdi_);
+    control_->mouseMove(e);
+}
+
+void Instance::mouseUp(host::MouseInput& e) {
+    GdiScope scope(gdi_);
+    control_->mouseUp(e);
+}
+
+void Instance::keyDown(int16_t& keyCode, int16_t& shift) {
+    GdiScope scope(gdi_);
+    control_->keyDown(keyCode, shift);
+}
+
+void Instance::keyPress(int16_t& keyAscii) {
+    GdiScope scope(gdi_);
+    control_->keyPress(keyAscii);
+}
+
+void Instance::keyUp(int16_t& keyCode, int16_t& shift) {
+    GdiScope scope(gdi_);
+    control_->keyUp(keyCode, shift);
+}
+
+Cursor Instance::cursor() {
+    GdiScope scope(gdi_);
+    return control_->cursor();
 }
 
 std::vector<std::string> Instance::takeChanges() {
@@ -117,19 +194,11 @@ bool validControlName(std::string_view name) {
                        [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '_'; });
 }
 
-namespace {
-bool sameName(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-}  // namespace
-
 Form::Form(std::shared_ptr<Environment> env) : env_(std::move(env)) {}
 
 InstanceRef Form::find(std::string_view name) const {
     for (const InstanceRef& i : instances_)
-        if (sameName(i->name(), name)) return i;
+        if (host::equalsIgnoringAsciiCase(i->name(), name)) return i;
     return nullptr;
 }
 

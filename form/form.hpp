@@ -45,7 +45,6 @@ struct Environment {
     bool record = false;
 };
 
-using host::GdiScope;
 using host::GdiTally;
 
 struct RecordedEvent {
@@ -66,12 +65,10 @@ class Instance : public host::Site {
     const host::ClassInfo& classInfo() const { return control_->object().classInfo(); }
     const std::string& progId() const { return progId_; }
     const std::string& name() const { return name_; }
+    // The late-bound interface: host::invoke and the property helpers work on it. Calls made
+    // through it are not charged to the instance; the instance's own calls below are.
     host::Dispatchable& object() { return control_->object(); }
-    EmbeddedControl& control() { return *control_; }
-    const EmbeddedControl& control() const { return *control_; }
     Environment& environment() const { return *env_; }
-    // The tally GDI scopes charge this instance's work in this process to.
-    GdiTally& gdi() { return gdi_; }
     // What the instance has used: its module's own tally, or what was charged here.
     GdiTally gdiUse() const { return control_->ownGdiTally().value_or(gdi_); }
     // Unique in the process for its lifetime and never reused, unlike an address.
@@ -82,15 +79,45 @@ class Instance : public host::Site {
     double width() const { return control_->widthTwips(); }
     double height() const { return control_->heightTwips(); }
     void resize(double widthTwips, double heightTwips);
+    // Where the control lies on the form, in pixels of the environment's screen.
+    host::PixelRect place() const;
 
-    // Life cycle, each charged to this instance's GDI tally.
+    // Every call into the control goes through the instance, which charges the work to this
+    // instance's GDI tally.
+
+    // Life cycle.
     void initNew();
     void load(const host::PropertyBag& bag);
     void save(host::PropertyBag& bag);
 
-    // Late-bound calls, charged to this instance; failures come back as `error`.
+    // Late-bound calls: invoke() gives failures back in `error`, the others raise them.
     host::HRESULT invoke(host::DISPID id, host::InvokeKind kind, std::span<host::Variant> args,
                          host::Variant* result, host::ErrorInfo* error);
+    host::Variant getProperty(std::string_view member);
+    void letProperty(std::string_view member, const host::Variant& value);
+    void setProperty(std::string_view member, const host::Variant& value);
+    host::Variant callMethod(std::string_view member, host::Variant arg);
+
+    // Drawing: the control's size in pixels at the origin, what changed since the last take (in
+    // the control's pixels), the whole picture, and `region` redrawn in an image of that size.
+    host::PixelRect pixelRect() const { return control_->pixelRect(); }
+    host::PixelRect takeDirtyRegion() { return control_->takeDirtyRegion(); }
+    host::Image render();
+    void render(host::Image& into, const host::PixelRect& region);
+
+    // Input in the control's own pixels; key arguments come back as the handlers left them.
+    void mouseDown(host::MouseInput& e);
+    void mouseMove(host::MouseInput& e);
+    void mouseUp(host::MouseInput& e);
+    void keyDown(int16_t& keyCode, int16_t& shift);
+    void keyPress(int16_t& keyAscii);
+    void keyUp(int16_t& keyCode, int16_t& shift);
+    // The mouse pointer the control asks for over itself.
+    Cursor cursor();
+    uint32_t doubleClickMs() const { return control_->doubleClickMs(); }
+
+    // The constituents as plain values, for scripts and diagnostics.
+    std::vector<host::TreeNode> tree() const { return control_->tree(); }
 
     // What the control reported since the last take (kept only while the environment records).
     std::vector<std::string> takeChanges();

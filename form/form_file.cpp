@@ -1,6 +1,5 @@
 #include "form/form_file.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -11,6 +10,7 @@
 #include "form/bag_check.hpp"
 #include "form/base64.hpp"
 #include "form/json_reader.hpp"
+#include "host/ascii.hpp"
 #include "host/atomic_file.hpp"
 #include "host/error.hpp"
 #include "host/font.hpp"
@@ -25,17 +25,6 @@ namespace {
 
 constexpr std::string_view kFormatName = "formhost form";
 constexpr int kFormatVersion = 1;
-
-bool endsWithNoCase(std::string_view s, std::string_view suffix) {
-    if (s.size() < suffix.size()) return false;
-    s.remove_prefix(s.size() - suffix.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        char c = s[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        if (c != suffix[i]) return false;
-    }
-    return true;
-}
 
 // Built by appending: GCC 12 warns wrongly (-Wrestrict) about "literal" + std::string at -O3.
 std::string inQuotes(std::string_view s) {
@@ -63,7 +52,7 @@ struct Place {
         msg += ": ";
         if (!control.empty()) msg += "control " + control + (key.empty() ? ": " : ", ");
         if (!key.empty()) msg += "key " + inQuotes(key) + ": ";
-        host::raise(kInvalidFileFormat, msg + what);
+        host::raise(host::err::InvalidFileFormat, msg + what);
     }
 };
 
@@ -168,48 +157,52 @@ host::Variant entryValue(const json& entry, const Place& at) {
     const json& typeJson = entry.at("type");
     if (!typeJson.is_string()) at.fail("\"type\" must be a string, not " + jsonKind(typeJson));
     const std::string& type = typeJson.get_ref<const std::string&>();
-    const bool valueless = type == "Nothing" || type == "Empty";
+    const std::optional<EntryType> t = entryTypeNamed(type);
+    const bool valueless = t == EntryType::Nothing || t == EntryType::Empty;
     if (valueless)
         checkMembers(entry, at, "an entry of type " + type, {"key", "type"});
     else
         checkMembers(entry, at, "an entry", {"key", "type", "value"});
-    if (type == "Nothing") return host::Variant::nothing();
-    if (type == "Empty") return host::Variant();
+    if (!t) at.fail("unknown type " + inQuotes(type));
+    if (valueless) return t == EntryType::Nothing ? host::Variant::nothing() : host::Variant();
     const json& v = entry.at("value");
-    if (type == "Integer")
-        return host::Variant(static_cast<int16_t>(integerValue(v, "Integer", -32768, 32767, at)));
-    if (type == "Long") {
-        // Colours are written as their unsigned bits; the signed spelling reads the same.
-        const int64_t hi = isColourKey(at.key) ? 0xFFFFFFFFll : 0x7FFFFFFFll;
-        const int64_t i = integerValue(v, "Long", -0x80000000ll, hi, at);
-        return host::Variant(static_cast<int32_t>(static_cast<uint32_t>(i)));
-    }
-    if (type == "Single") {
-        const double d = numberValue(v, "Single", -std::numeric_limits<float>::max(),
-                                     std::numeric_limits<float>::max(), at);
-        return host::Variant(static_cast<float>(d));
-    }
-    if (type == "Double")
-        return host::Variant(numberValue(v, "Double", -std::numeric_limits<double>::max(),
-                                         std::numeric_limits<double>::max(), at));
-    if (type == "Boolean") {
-        if (!v.is_boolean()) at.fail("a Boolean must be true or false, not " + jsonKind(v));
-        return host::Variant(v.get<bool>());
-    }
-    if (type == "String") return host::Variant(stringMember(entry, "value", at, kMaxStringBytes));
-    if (type == "Font") return host::Variant(fontValue(v, at));
-    if (type == "Picture") {
-        if (!v.is_string()) at.fail("a picture must be a base64 string, not " + jsonKind(v));
-        const auto& text = v.get_ref<const std::string&>();
-        if (text.size() / 4 * 3 > kMaxEmbeddedPictureBytes)
-            at.fail("the picture is larger than " + std::to_string(kMaxEmbeddedPictureBytes) +
-                    " bytes");
-        const auto bytes = base64Decode(text);
-        if (!bytes) at.fail("the picture is not valid base64");
-        try {
-            return host::Variant(host::Picture::fromBytes(*bytes));
-        } catch (const host::RuntimeError& e) {
-            at.fail("error " + std::to_string(e.number()) + ": " + e.description());
+    switch (*t) {
+        case EntryType::Empty:
+        case EntryType::Nothing:
+            break;
+        case EntryType::Integer:
+            return host::Variant(
+                static_cast<int16_t>(integerValue(v, "Integer", kIntegerMin, kIntegerMax, at)));
+        case EntryType::Long:
+            // Colours are written as their unsigned bits; the signed spelling reads the same.
+            return longEntry(integerValue(v, "Long", kLongMin, longMax(isColourKey(at.key)), at));
+        case EntryType::Single:
+            return host::Variant(
+                static_cast<float>(numberValue(v, "Single", -std::numeric_limits<float>::max(),
+                                               std::numeric_limits<float>::max(), at)));
+        case EntryType::Double:
+            return host::Variant(numberValue(v, "Double", -std::numeric_limits<double>::max(),
+                                             std::numeric_limits<double>::max(), at));
+        case EntryType::Boolean:
+            if (!v.is_boolean()) at.fail("a Boolean must be true or false, not " + jsonKind(v));
+            return host::Variant(v.get<bool>());
+        case EntryType::String:
+            return host::Variant(stringMember(entry, "value", at, kMaxStringBytes));
+        case EntryType::Font:
+            return host::Variant(fontValue(v, at));
+        case EntryType::Picture: {
+            if (!v.is_string()) at.fail("a picture must be a base64 string, not " + jsonKind(v));
+            const auto& text = v.get_ref<const std::string&>();
+            if (text.size() / 4 * 3 > kMaxEmbeddedPictureBytes)
+                at.fail("the picture is larger than " + std::to_string(kMaxEmbeddedPictureBytes) +
+                        " bytes");
+            const auto bytes = base64Decode(text);
+            if (!bytes) at.fail("the picture is not valid base64");
+            try {
+                return host::Variant(host::Picture::fromBytes(*bytes));
+            } catch (const host::RuntimeError& e) {
+                at.fail("error " + std::to_string(e.number()) + ": " + e.description());
+            }
         }
     }
     at.fail("unknown type " + inQuotes(type));
@@ -247,14 +240,6 @@ std::string controlLabel(const json& control, size_t index) {
         }
     }
     at.fail("duplicate member " + inQuotes(d.key));
-}
-
-// Names and keys compare without regard to ASCII case.
-std::string folded(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return out;
 }
 
 // ---- writing ----
@@ -308,9 +293,7 @@ ordered_json entryJson(const ControlRecord& c, const host::PropertyBag::Entry& e
             // The shortest text that reads back as this Single, so 0.1 stays "0.1".
             const float f = v.asSingle();
             if (!std::isfinite(f)) cannotStore(c.name, e.key, "the number is not finite");
-            char buf[32];
-            auto r = std::to_chars(buf, buf + sizeof buf, f);
-            o["value"] = number(std::strtod(std::string(buf, r.ptr).c_str(), nullptr));
+            o["value"] = number(host::shortestDouble(f));
             break;
         }
         case host::VarType::Double:
@@ -346,37 +329,6 @@ ordered_json entryJson(const ControlRecord& c, const host::PropertyBag::Entry& e
 
 }  // namespace
 
-bool isColourKey(std::string_view key) {
-    return endsWithNoCase(key, "color");
-}
-
-std::string_view typeTag(const host::Variant& v) {
-    switch (v.type()) {
-        case host::VarType::Empty:
-            return "Empty";
-        case host::VarType::Integer:
-            return "Integer";
-        case host::VarType::Long:
-            return "Long";
-        case host::VarType::Single:
-            return "Single";
-        case host::VarType::Double:
-            return "Double";
-        case host::VarType::Boolean:
-            return "Boolean";
-        case host::VarType::String:
-            return "String";
-        case host::VarType::Object:
-            if (!v.asObject()) return "Nothing";
-            if (std::dynamic_pointer_cast<host::Font>(v.asObject())) return "Font";
-            if (std::dynamic_pointer_cast<host::Picture>(v.asObject())) return "Picture";
-            return {};
-        case host::VarType::Array:
-            return {};
-    }
-    return {};
-}
-
 FormDocument parseFormDocument(std::string_view text, const std::string& fileName,
                                const ClassSource& classes) {
     const JsonDocument parsed = readJson(text, fileName, kMaxNesting);
@@ -397,7 +349,7 @@ FormDocument parseFormDocument(std::string_view text, const std::string& fileNam
         try {
             out.font = fontValue(doc["font"], fontAt);
         } catch (const host::RuntimeError& e) {
-            if (e.number() == kInvalidFileFormat) throw;
+            if (e.number() == host::err::InvalidFileFormat) throw;
             fontAt.fail("the form's font: error " + std::to_string(e.number()) + ": " +
                         e.description());
         }
@@ -418,7 +370,8 @@ FormDocument parseFormDocument(std::string_view text, const std::string& fileNam
             cat.fail("invalid name " + inQuotes(rec.name) +
                      ": a letter, then letters, digits or underscores, at most " +
                      std::to_string(kMaxNameLength) + " characters");
-        if (!names.insert(folded(rec.name)).second) cat.fail("a second control with this name");
+        if (!names.insert(host::asciiLowered(rec.name)).second)
+            cat.fail("a second control with this name");
         rec.progId = stringMember(c, "class", cat, 255);
         const host::ClassInfo* info = classes.find(rec.progId);
         if (!info)
@@ -440,7 +393,7 @@ FormDocument parseFormDocument(std::string_view text, const std::string& fileNam
             checkMembers(e, eat, "an entry", {"key", "type"}, {"value"});
             const std::string& key = stringMember(e, "key", eat, 255);
             if (key.empty()) eat.fail("an empty key");
-            if (!keys.insert(folded(key)).second) eat.fail("the key appears twice");
+            if (!keys.insert(host::asciiLowered(key)).second) eat.fail("the key appears twice");
             rec.entries.push_back({key, entryValue(e, eat)});
         }
         out.controls.push_back(std::move(rec));
@@ -532,7 +485,7 @@ Form buildForm(const FormDocument& doc, const ClassSource& classes, const Enviro
         if (const host::ClassInfo* info = classes.find(c.progId)) {
             for (std::string& key : unreadKeys(*info, c.entries)) {
                 FormWarning w{fileName, c.name, std::move(key), c.progId};
-                if (options.strict) host::raise(kInvalidFileFormat, w.message());
+                if (options.strict) host::raise(host::err::InvalidFileFormat, w.message());
                 if (options.warnings) options.warnings->push_back(std::move(w));
             }
         }

@@ -3,19 +3,18 @@
 // and property-bag entries in write order, as JSON (docs/form-format.md describes it).
 //
 // Reading is strict: anything that is not exactly the format is refused with RuntimeError 321
-// (321: invalid file format) whose description names the file, the control and the key. A
+// (host::err::InvalidFileFormat) whose description names the file, the control and the key. A
 // form is built completely before it replaces an open one, so a failed load changes nothing.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "form/bag_entry.hpp"
 #include "form/form.hpp"
 #include "host/property_bag.hpp"
 
 namespace form {
-
-inline constexpr int32_t kInvalidFileFormat = 321;
 
 // Limits on what a form file may hold.
 inline constexpr size_t kMaxFormFileBytes = 64u << 20;
@@ -35,15 +34,6 @@ struct FormDocument {
     host::FontRef font;
     std::vector<ControlRecord> controls;
 };
-
-// A Long stored under a key that names a colour (one ending in "Color", in any case) is an
-// OLE_COLOR: it is written, and crosses into scripts, as its unsigned 32 bits (0x8000000F, not
-// -2147483633). Every other Long is a signed number.
-bool isColourKey(std::string_view key);
-
-// The type tags of bag entries: "Empty", "Integer", "Long", "Single", "Double", "Boolean",
-// "String", "Font", "Picture", "Nothing"; an empty view for a value a form cannot hold.
-std::string_view typeTag(const host::Variant& v);
 
 // `fileName` only labels the messages.
 FormDocument parseFormDocument(std::string_view text, const std::string& fileName,

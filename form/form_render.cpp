@@ -9,26 +9,12 @@
 
 namespace form {
 
-namespace {
-
-int32_t pixels(double twips, double twipsPerPixel) {
-    return host::pixelEdge(twips, twipsPerPixel);
-}
-
-}  // namespace
-
-host::PixelRect FormCanvas::placeOf(const Instance& instance) const {
-    const host::ScreenMetrics& s = form_->environment().screen;
-    const int32_t x = pixels(instance.left, s.twipsPerPixelX);
-    const int32_t y = pixels(instance.top, s.twipsPerPixelY);
-    const host::PixelRect r = instance.control().pixelRect();
-    return {x, y, x + r.width(), y + r.height()};
-}
+namespace {}  // namespace
 
 host::PixelRect FormCanvas::update() {
     const host::ScreenMetrics& s = form_->environment().screen;
-    const int32_t w = pixels(form_->width, s.twipsPerPixelX);
-    const int32_t h = pixels(form_->height, s.twipsPerPixelY);
+    const int32_t w = host::pixelEdge(form_->width, s.twipsPerPixelX);
+    const int32_t h = host::pixelEdge(form_->height, s.twipsPerPixelY);
     if (w < 1 || h < 1 || w > kMaxFormPixels || h > kMaxFormPixels)
         host::raise(host::err::InvalidCall, "The form would be " + std::to_string(w) + " x " +
                                                 std::to_string(h) + " pixels; at most " +
@@ -76,9 +62,9 @@ void FormCanvas::matchLayers() {
 }
 
 void FormCanvas::refresh(Layer& layer) {
-    EmbeddedControl& control = layer.instance->control();
-    const host::PixelRect changed = control.takeDirtyRegion();
-    const host::PixelRect place = placeOf(*layer.instance);
+    Instance& inst = *layer.instance;
+    const host::PixelRect changed = inst.takeDirtyRegion();
+    const host::PixelRect place = inst.place();
     if (place != layer.place) {
         dirty_.add(layer.place);
         dirty_.add(place);
@@ -89,12 +75,10 @@ void FormCanvas::refresh(Layer& layer) {
                                     : layer.pixels.width() == place.width() &&
                                           layer.pixels.height() == place.height();
     if (!fits) {
-        GdiScope scope(layer.instance->gdi());
-        layer.pixels = place.empty() ? host::Image() : control.render();
+        layer.pixels = place.empty() ? host::Image() : inst.render();
         dirty_.add(place);
     } else if (!changed.empty()) {
-        GdiScope scope(layer.instance->gdi());
-        control.render(layer.pixels, changed);
+        inst.render(layer.pixels, changed);
         dirty_.add(changed.offset(place.x0, place.y0));
     }
 }
@@ -103,9 +87,7 @@ void FormCanvas::redrawAll() {
     update();
     for (Layer& layer : layers_) {
         if (layer.pixels.empty()) continue;
-        GdiScope scope(layer.instance->gdi());
-        layer.instance->control().render(layer.pixels,
-                                         {0, 0, layer.pixels.width(), layer.pixels.height()});
+        layer.instance->render(layer.pixels, {0, 0, layer.pixels.width(), layer.pixels.height()});
     }
     compose({0, 0, image_.width(), image_.height()});
 }
@@ -165,12 +147,6 @@ void FormCanvas::compose(const host::PixelRect& region) {
             overRow(image_.row(y) + r.x0, l.pixels.row(y - l.place.y0) + (r.x0 - l.place.x0),
                     static_cast<size_t>(r.width()));
     }
-}
-
-Instance* FormCanvas::controlAt(int32_t x, int32_t y) const {
-    for (auto it = layers_.rbegin(); it != layers_.rend(); ++it)
-        if (it->place.contains(x, y)) return it->instance.get();
-    return nullptr;
 }
 
 host::Image renderForm(Form& form) {

@@ -32,11 +32,6 @@ class FormCanvas {
     // Hands the picture over; the canvas draws the whole form again on its next update.
     host::Image releaseImage();
 
-    // The control at a pixel of the form (the topmost, the last created), or null.
-    Instance* controlAt(int32_t x, int32_t y) const;
-    // Where a control lies on the form, in pixels.
-    host::PixelRect placeOf(const Instance& instance) const;
-
   private:
     struct Layer {
         InstanceRef instance;

@@ -45,6 +45,9 @@ HostedControl::HostedControl(Form form, const ToolkitScreen& screen)
 }
 
 void HostedControl::adoptSize() {
+    input_ = std::make_unique<FormInput>(form_, [this](Instance& i, const host::RuntimeError& e) {
+        if (onError_) onError_(i, e);
+    });
     designTwipsX_ = instance_->width();
     designTwipsY_ = instance_->height();
     form_.width = designTwipsX_;
@@ -91,53 +94,35 @@ LogicalRect HostedControl::update() {
     return {x, y, up(d.x1) - x, up(d.y1) - y};
 }
 
-host::MouseInput HostedControl::mouseAt(double x, double y, int16_t button, int16_t shift,
-                                        uint32_t timeMs) const {
-    return host::MouseInput{button, shift, static_cast<int32_t>(std::floor(x * screen_.pixelRatio)),
-                            static_cast<int32_t>(std::floor(y * screen_.pixelRatio)), timeMs};
+PointerEvent HostedControl::pointerAt(double x, double y, int16_t button, int16_t shift,
+                                     uint32_t timeMs) const {
+    return PointerEvent{static_cast<int32_t>(std::floor(x * screen_.pixelRatio)),
+                        static_cast<int32_t>(std::floor(y * screen_.pixelRatio)), button, shift,
+                        timeMs};
 }
 
 template <class F>
 void HostedControl::deliver(F&& f) {
     try {
-        GdiScope scope(instance_->gdi());
         f();
     } catch (const host::RuntimeError& e) {
         if (onError_) onError_(*instance_, e);
     }
 }
 
-void HostedControl::mouseDown(double x, double y, int16_t button, int16_t shift, uint32_t timeMs) {
-    host::MouseInput in = mouseAt(x, y, button, shift, timeMs);
-    deliver([&] { instance_->control().mouseDown(in); });
+void HostedControl::mouseDown(double x, double y, int16_t button, int16_t shift,
+                              uint32_t timeMs) {
+    input_->pointerDown(pointerAt(x, y, button, shift, timeMs));
 }
 
-void HostedControl::mouseMove(double x, double y, int16_t buttons, int16_t shift, uint32_t timeMs) {
-    host::MouseInput in = mouseAt(x, y, buttons, shift, timeMs);
-    deliver([&] { instance_->control().mouseMove(in); });
+std::optional<Cursor> HostedControl::mouseMove(double x, double y, int16_t buttons,
+                                               int16_t shift, uint32_t timeMs) {
+    return input_->pointerMove(pointerAt(x, y, buttons, shift, timeMs));
 }
 
-void HostedControl::mouseUp(double x, double y, int16_t button, int16_t shift, uint32_t timeMs) {
-    host::MouseInput in = mouseAt(x, y, button, shift, timeMs);
-    deliver([&] { instance_->control().mouseUp(in); });
-}
-
-void HostedControl::keyDown(int16_t& keyCode, int16_t& shift) {
-    deliver([&] { instance_->control().keyDown(keyCode, shift); });
-}
-
-void HostedControl::keyPress(int16_t& keyAscii) {
-    deliver([&] { instance_->control().keyPress(keyAscii); });
-}
-
-void HostedControl::keyUp(int16_t& keyCode, int16_t& shift) {
-    deliver([&] { instance_->control().keyUp(keyCode, shift); });
-}
-
-Cursor HostedControl::cursor() {
-    Cursor c;
-    deliver([&] { c = instance_->control().cursor(); });
-    return c;
+void HostedControl::mouseUp(double x, double y, int16_t button, int16_t shift, uint32_t timeMs,
+                            bool buttonsStillHeld) {
+    input_->pointerUp(pointerAt(x, y, button, shift, timeMs), buttonsStillHeld);
 }
 
 }  // namespace form

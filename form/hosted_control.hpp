@@ -9,10 +9,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "form/form.hpp"
+#include "form/form_input.hpp"
 #include "form/form_render.hpp"
 #include "host/error.hpp"
 
@@ -74,29 +77,31 @@ class HostedControl {
     // The picture: premultiplied ARGB in device pixels.
     const host::Image& image() const { return canvas_.image(); }
 
-    // Input in logical pixels. `shift`: 1 Shift, 2 Ctrl, 4 Alt; `button`: 1 left, 2 right,
+    // Input in logical pixels, routed as on any form (capture while a button is held, focus on
+    // the control once clicked). `shift`: 1 Shift, 2 Ctrl, 4 Alt; `button`: 1 left, 2 right,
     // 4 middle (for a move, the buttons held).
     void mouseDown(double x, double y, int16_t button, int16_t shift, uint32_t timeMs);
-    void mouseMove(double x, double y, int16_t buttons, int16_t shift, uint32_t timeMs);
-    void mouseUp(double x, double y, int16_t button, int16_t shift, uint32_t timeMs);
-    // Key arguments come back as the handlers left them.
-    void keyDown(int16_t& keyCode, int16_t& shift);
-    void keyPress(int16_t& keyAscii);
-    void keyUp(int16_t& keyCode, int16_t& shift);
-    // The mouse pointer the control asks for.
-    Cursor cursor();
+    // The mouse pointer the control asks for, if the pointer is over it (or captured).
+    std::optional<Cursor> mouseMove(double x, double y, int16_t buttons, int16_t shift,
+                                    uint32_t timeMs);
+    void mouseUp(double x, double y, int16_t button, int16_t shift, uint32_t timeMs,
+                 bool buttonsStillHeld);
+    void keyDown(int16_t keyCode, int16_t shift) { input_->keyDown(keyCode, shift); }
+    void keyPress(int16_t keyAscii) { input_->keyPress(keyAscii); }
+    void keyUp(int16_t keyCode, int16_t shift) { input_->keyUp(keyCode, shift); }
 
   private:
     void adoptSize();
     int32_t logical(double twips, double dpi) const;
-    host::MouseInput mouseAt(double x, double y, int16_t button, int16_t shift,
-                             uint32_t timeMs) const;
+    PointerEvent pointerAt(double x, double y, int16_t button, int16_t shift,
+                           uint32_t timeMs) const;
     template <class F>
     void deliver(F&& f);
 
     Form form_;
     InstanceRef instance_;
     FormCanvas canvas_;
+    std::unique_ptr<FormInput> input_;  // made once the control is on the form
     ErrorHandler onError_;
     ToolkitScreen screen_;
     double designTwipsX_ = 0, designTwipsY_ = 0;

@@ -204,8 +204,9 @@ JsonDocument readJson(std::string_view text, const std::string& file, int maxNes
     json::sax_parse(CountingIterator(base, base, &read),
                     CountingIterator(base + text.size(), base, &read), &builder);
     if (builder.failure)
-        host::raise(kInvalidFileFormat, file + ":" + textPosition(text, builder.failure->at) +
-                                            ": " + builder.failure->what);
+        host::raise(
+            host::err::InvalidFileFormat,
+            file + ":" + textPosition(text, builder.failure->at) + ": " + builder.failure->what);
     return doc;
 }
 

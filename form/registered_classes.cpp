@@ -50,8 +50,6 @@ class ModuleControl final : public EmbeddedControl {
     std::unique_ptr<ctl::client::RemoteControl> remote_;
 };
 
-constexpr int32_t kCannotCreate = 429;
-
 }  // namespace
 
 RegisteredClasses::RegisteredClasses(std::string registryFile)
@@ -62,7 +60,7 @@ const host::ClassInfo* RegisteredClasses::find(std::string_view progId) const {
     try {
         entry = ctl::registry::RegistryFile::read(registryFile_).find(progId);
     } catch (const std::runtime_error& e) {
-        throw host::RuntimeError(kCannotCreate, e.what());
+        throw host::RuntimeError(host::err::CannotCreateObject, e.what());
     }
     if (!entry) return nullptr;
     auto it = known_.find(entry->module);

@@ -9,7 +9,9 @@
 #include <optional>
 #include <vector>
 
+#include "form/form_input.hpp"
 #include "form/form_render.hpp"
+#include "host/codec/pixels.hpp"
 #include "host/error.hpp"
 #include "host/picture.hpp"
 
@@ -159,17 +161,9 @@ class Cursors {
         for (int32_t y = 0; y < img.height(); ++y) {
             auto* row =
                 reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
-            for (int32_t x = 0; x < img.width(); ++x) {
-                // The cursor wants straight alpha.
-                const uint32_t p = img.pixel(x, y), a = p >> 24;
-                uint32_t out = p;
-                if (a != 0 && a != 255) {
-                    out = a << 24;
-                    for (int sh = 0; sh < 24; sh += 8)
-                        out |= std::min<uint32_t>(255, (((p >> sh) & 255) * 255 + a / 2) / a) << sh;
-                }
-                row[x] = out;
-            }
+            // The cursor wants straight alpha.
+            for (int32_t x = 0; x < img.width(); ++x)
+                row[x] = host::codec::unpremultiply(img.pixel(x, y));
         }
         SDL_Cursor* c = SDL_CreateColorCursor(s, img.width() / 2, img.height() / 2);
         SDL_FreeSurface(s);
@@ -200,18 +194,6 @@ struct SdlSession {
         if (ok) SDL_Quit();
     }
 };
-
-// Runs one call into a control; an error is the control's to report, not the window's end.
-template <class F>
-void deliver(Instance& inst, F&& f) {
-    try {
-        GdiScope scope(inst.gdi());
-        f(inst.control());
-    } catch (const host::RuntimeError& e) {
-        std::fprintf(stderr, "formhost: %s: error %d: %s\n", inst.name().c_str(), e.number(),
-                     e.description().c_str());
-    }
-}
 
 }  // namespace
 
@@ -264,14 +246,13 @@ bool showWindow(Form& form, const WindowOptions& options, std::string& error) {
     show(whole);
 
     Cursors cursors;
-    Instance* captured = nullptr;
-    Instance* focus = form.instances().empty() ? nullptr : form.instances().front().get();
-    auto local = [&](Instance& inst, int32_t x, int32_t y, int16_t button, uint32_t time) {
-        const host::PixelRect place = canvas.placeOf(inst);
-        return host::MouseInput{button, shiftState(), x - place.x0, y - place.y0, time};
-    };
-    auto keyTo = [&](auto&& f) {
-        if (focus) deliver(*focus, f);
+    FormInput input(form, [](Instance& inst, const host::RuntimeError& e) {
+        // An error is the control's to report, not the window's end.
+        std::fprintf(stderr, "formhost: %s: error %d: %s\n", inst.name().c_str(), e.number(),
+                     e.description().c_str());
+    });
+    auto pointer = [](int32_t x, int32_t y, int16_t button, uint32_t time) {
+        return PointerEvent{x, y, button, shiftState(), time};
     };
 
     const uint32_t start = SDL_GetTicks();
@@ -290,67 +271,45 @@ bool showWindow(Form& form, const WindowOptions& options, std::string& error) {
                     if (ev.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
                     if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) show(whole);
                     break;
-                case SDL_MOUSEBUTTONDOWN: {
-                    const int16_t b = buttonOf(ev.button.button);
-                    Instance* target =
-                        captured ? captured : canvas.controlAt(ev.button.x, ev.button.y);
-                    if (!target || !b) break;
-                    captured = target;
-                    focus = target;
-                    host::MouseInput in =
-                        local(*target, ev.button.x, ev.button.y, b, ev.button.timestamp);
-                    deliver(*target, [&](EmbeddedControl& c) { c.mouseDown(in); });
+                case SDL_MOUSEBUTTONDOWN:
+                    input.pointerDown(pointer(ev.button.x, ev.button.y, buttonOf(ev.button.button),
+                                              ev.button.timestamp));
                     break;
-                }
-                case SDL_MOUSEBUTTONUP: {
-                    const int16_t b = buttonOf(ev.button.button);
-                    Instance* target =
-                        captured ? captured : canvas.controlAt(ev.button.x, ev.button.y);
-                    if (buttonsHeld(SDL_GetMouseState(nullptr, nullptr)) == 0) captured = nullptr;
-                    if (!target || !b) break;
-                    host::MouseInput in =
-                        local(*target, ev.button.x, ev.button.y, b, ev.button.timestamp);
-                    deliver(*target, [&](EmbeddedControl& c) { c.mouseUp(in); });
+                case SDL_MOUSEBUTTONUP:
+                    input.pointerUp(pointer(ev.button.x, ev.button.y, buttonOf(ev.button.button),
+                                            ev.button.timestamp),
+                                    buttonsHeld(SDL_GetMouseState(nullptr, nullptr)) != 0);
                     break;
-                }
-                case SDL_MOUSEMOTION: {
-                    Instance* target =
-                        captured ? captured : canvas.controlAt(ev.motion.x, ev.motion.y);
-                    std::optional<Cursor> wanted;
-                    if (target) deliver(*target, [&](EmbeddedControl& c) { wanted = c.cursor(); });
-                    cursors.show(wanted);
-                    if (!target) break;
-                    host::MouseInput in = local(*target, ev.motion.x, ev.motion.y,
-                                                buttonsHeld(ev.motion.state), ev.motion.timestamp);
-                    deliver(*target, [&](EmbeddedControl& c) { c.mouseMove(in); });
+                case SDL_MOUSEMOTION:
+                    cursors.show(input.pointerMove(pointer(ev.motion.x, ev.motion.y,
+                                                           buttonsHeld(ev.motion.state),
+                                                           ev.motion.timestamp)));
                     break;
-                }
                 case SDL_KEYDOWN: {
                     if (ev.key.keysym.sym == SDLK_ESCAPE) {
                         running = false;
                         break;
                     }
-                    int16_t code = keyCode(ev.key.keysym.sym), shift = shiftState();
-                    if (code) keyTo([&](EmbeddedControl& c) { c.keyDown(code, shift); });
+                    const int16_t code = keyCode(ev.key.keysym.sym);
+                    if (code) input.keyDown(code, shiftState());
                     // Keys that type a control character give no text event of their own.
-                    int16_t ascii = ev.key.keysym.sym == SDLK_RETURN      ? 13
-                                    : ev.key.keysym.sym == SDLK_BACKSPACE ? 8
-                                    : ev.key.keysym.sym == SDLK_TAB       ? 9
-                                                                          : 0;
-                    if (ascii) keyTo([&](EmbeddedControl& c) { c.keyPress(ascii); });
+                    const int16_t ascii = ev.key.keysym.sym == SDLK_RETURN      ? 13
+                                          : ev.key.keysym.sym == SDLK_BACKSPACE ? 8
+                                          : ev.key.keysym.sym == SDLK_TAB       ? 9
+                                                                                : 0;
+                    if (ascii) input.keyPress(ascii);
                     break;
                 }
                 case SDL_KEYUP: {
-                    int16_t code = keyCode(ev.key.keysym.sym), shift = shiftState();
-                    if (code) keyTo([&](EmbeddedControl& c) { c.keyUp(code, shift); });
+                    const int16_t code = keyCode(ev.key.keysym.sym);
+                    if (code) input.keyUp(code, shiftState());
                     break;
                 }
                 case SDL_TEXTINPUT:
                     for (const char* p = ev.text.text; *p; ++p) {
                         // KeyAscii carries single-byte characters only.
                         if (static_cast<unsigned char>(*p) >= 128) continue;
-                        int16_t ascii = static_cast<int16_t>(*p);
-                        keyTo([&](EmbeddedControl& c) { c.keyPress(ascii); });
+                        input.keyPress(static_cast<int16_t>(*p));
                     }
                     break;
                 default:

@@ -2,9 +2,21 @@
 // Names (members, bag keys, identifiers, font families) match without regard to ASCII case;
 // other bytes, UTF-8 included, must be equal.
 
+#include <string>
 #include <string_view>
 
 namespace host {
+
+inline constexpr char asciiLower(char c) noexcept {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// The text with 'A'..'Z' folded onto 'a'..'z': a key for names that match without case.
+inline std::string asciiLowered(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = asciiLower(c);
+    return out;
+}
 
 constexpr bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) noexcept {
     if (a.size() != b.size()) return false;
@@ -16,6 +28,11 @@ constexpr bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) n
         if (lx != (y | 0x20) || lx < 'a' || lx > 'z') return false;
     }
     return true;
+}
+
+inline bool endsWithIgnoringAsciiCase(std::string_view s, std::string_view suffix) noexcept {
+    return s.size() >= suffix.size() &&
+           equalsIgnoringAsciiCase(s.substr(s.size() - suffix.size()), suffix);
 }
 
 }  // namespace host

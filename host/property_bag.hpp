@@ -42,6 +42,23 @@ class PropertyBag {
     std::vector<Entry> entries_;
 };
 
+// The typed values controls read and write their entries with: a Long (a colour keeps its 32
+// bits), an Integer, and a colour back from whatever number was stored.
+namespace bag {
+inline Variant Long(int32_t v) {
+    return Variant(v);
+}
+inline Variant Long(uint32_t colour) {
+    return Variant(static_cast<int32_t>(colour));
+}
+inline Variant Integer(int16_t v) {
+    return Variant(v);
+}
+inline uint32_t colourOf(const Variant& v) {
+    return static_cast<uint32_t>(v.toLong());
+}
+}  // namespace bag
+
 // A copy of the value in which an object is a copy of its own (a value, not a shared reference).
 Variant detachedCopy(const Variant& v);
 

@@ -4,6 +4,7 @@
 #include <locale.h>
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -211,6 +212,15 @@ std::string formatDouble(double v) {
 }
 std::string formatSingle(float v) {
     return formatG(static_cast<double>(v), 7);
+}
+
+double shortestDouble(float v) {
+    if (!std::isfinite(v)) return v;
+    char buf[32];
+    const auto text = std::to_chars(buf, buf + sizeof buf, v);
+    double out = v;
+    std::from_chars(buf, text.ptr, out);
+    return out;
 }
 
 // ---- Variant ---------------------------------------------------------------------------------

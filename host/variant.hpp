@@ -199,6 +199,9 @@ inline double fdiv(double a, double b) {
 // digits, a Double 15), "1E+15".
 std::string formatDouble(double v);
 std::string formatSingle(float v);
+// The Double written by the shortest decimal that reads back as this Single: 18.181818, not
+// 18.18181800842285. What a Single shows where only Doubles are stored (scripts, JSON).
+double shortestDouble(float v);
 // Str(): the text of a number with a blank in the sign position of a non-negative one (" 50").
 std::string Str(const Variant& v);
 

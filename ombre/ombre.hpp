@@ -71,7 +71,7 @@ class Ombre : public host::UserControl {
     void PaintGradient(host::PictureBox& picture, uint32_t farColor, uint32_t nearColor,
                        int32_t orientation);
 
-    // For tests and the host's debugging: the state record and the constituents.
+    // For tests and the container's debugging: the state record and the constituents.
     const State& state() const { return state_; }
     State& mutableState() { return state_; }
 

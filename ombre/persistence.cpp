@@ -8,18 +8,9 @@
 namespace ombre {
 
 using host::Variant;
-
-namespace {
-Variant Long(uint32_t colour) {
-    return Variant(static_cast<int32_t>(colour));
-}
-Variant Integer(int16_t v) {
-    return Variant(v);
-}
-uint32_t colourOf(const Variant& v) {
-    return static_cast<uint32_t>(v.toLong());
-}
-}  // namespace
+using host::bag::colourOf;
+using host::bag::Integer;
+using host::bag::Long;
 
 void Ombre::UserControl_InitProperties() {
     state_.Min = 0;

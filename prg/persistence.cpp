@@ -11,21 +11,9 @@
 namespace prg {
 
 using host::Variant;
-
-namespace {
-Variant Long(uint32_t colour) {
-    return Variant(static_cast<int32_t>(colour));
-}
-Variant Long(int32_t v) {
-    return Variant(v);
-}
-Variant Integer(int16_t v) {
-    return Variant(v);
-}
-uint32_t colourOf(const Variant& v) {
-    return static_cast<uint32_t>(v.toLong());
-}
-}  // namespace
+using host::bag::colourOf;
+using host::bag::Integer;
+using host::bag::Long;
 
 // Sets only the persisted fields, lMax and the border style's copy; it applies nothing, so a
 // new control shows its design look (and none of the value 50) until a setter runs.

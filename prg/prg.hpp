@@ -62,7 +62,7 @@ class Prg : public host::UserControl {
     // and loading run it (and benchmarks drive it).
     void RedrawGradient();
 
-    // For tests and the host's debugging: the state record.
+    // For tests and the container's debugging: the state record.
     const State& state() const { return state_; }
     State& mutableState() { return state_; }
 

@@ -46,4 +46,13 @@ inline constexpr uint32_t unpremultiplyChannel(uint32_t p, uint32_t a) {
     return (p * 255 + a / 2) / a;
 }
 
+// A premultiplied native ARGB pixel with straight channels; a transparent one is all zero.
+inline constexpr uint32_t unpremultiply(uint32_t p) {
+    const uint32_t a = p >> 24;
+    if (a == 255) return p;
+    if (a == 0) return 0;
+    return (a << 24) | (unpremultiplyChannel((p >> 16) & 0xFFu, a) << 16) |
+           (unpremultiplyChannel((p >> 8) & 0xFFu, a) << 8) | unpremultiplyChannel(p & 0xFFu, a);
+}
+
 }  // namespace host::codec

@@ -7,6 +7,7 @@
 #include "host/controls/label.hpp"
 #include "host/controls/picture_box.hpp"
 #include "host/controls/shape.hpp"
+#include "host/render/tree_walk.hpp"
 #include "host/variant.hpp"
 
 namespace host {
@@ -70,16 +71,13 @@ void dump(const Control& c, int depth, std::string& out) {
             break;
     }
     out += "\n";
-    if (c.kind() == ControlKind::UserControl || c.kind() == ControlKind::PictureBox)
-        for (const Control* ch : static_cast<const Container&>(c).children())
-            dump(*ch, depth + 1, out);
 }
 
 }  // namespace
 
 std::string dumpTree(const Control& root) {
     std::string out;
-    dump(root, 0, out);
+    walkTree(root, [&](const Control& c, int depth) { dump(c, depth, out); });
     return out;
 }
 

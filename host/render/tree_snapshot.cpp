@@ -4,14 +4,11 @@
 #include "host/controls/container.hpp"
 #include "host/controls/label.hpp"
 #include "host/controls/shape.hpp"
+#include "host/render/tree_walk.hpp"
 
 namespace host {
 
 namespace {
-
-bool isContainer(const Control& c) {
-    return c.kind() == ControlKind::UserControl || c.kind() == ControlKind::PictureBox;
-}
 
 void collect(const Control& c, std::vector<TreeNode>& out) {
     TreeNode& n = out.emplace_back();
@@ -47,16 +44,13 @@ void collect(const Control& c, std::vector<TreeNode>& out) {
         case ControlKind::Image:
             break;
     }
-    if (isContainer(c))
-        for (const Control* child : static_cast<const Container&>(c).children())
-            collect(*child, out);
 }
 
 }  // namespace
 
 std::vector<TreeNode> snapshotTree(const Control& root) {
     std::vector<TreeNode> out;
-    collect(root, out);
+    walkTree(root, [&](const Control& c, int) { collect(c, out); });
     return out;
 }
 

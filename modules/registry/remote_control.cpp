@@ -19,10 +19,8 @@ using server::toCtl;
 
 namespace {
 
-constexpr int32_t kCannotCreate = 429;  // the run-time's "can't create object"
-
 [[noreturn]] void cannotCreate(const std::string& why) {
-    throw host::RuntimeError(kCannotCreate, why);
+    throw host::RuntimeError(host::err::CannotCreateObject, why);
 }
 
 host::DeclType declTypeOf(std::string_view name, bool& isEnum) {
@@ -496,7 +494,25 @@ HRESULT RemoteControl::invokeRemote(DISPID id, host::InvokeKind kind, std::span<
         DispParams dp{passed.data(), static_cast<uint32_t>(n)};
         const HRESULT hr = dispatch_->Invoke(id, IID_NULL, 0, server::dispatchFlags(kind), &dp,
                                              result ? &res : nullptr, &excep, nullptr);
+        // By-reference arguments hold what the member left in them, failure or not.
+        auto copyBack = [&] {
+            if (!byRef) return;
+            for (size_t i = 0; i < n; ++i) {
+                host::Variant back = fromCtl(values[i], Foreign::Keep);
+                // An array given by reference is the caller's own object: it changes in place.
+                if (args[i].type() == host::VarType::Array && args[i].asArray() &&
+                    back.type() == host::VarType::Array)
+                    *args[i].asArray() = *back.asArray();
+                else
+                    args[i] = std::move(back);
+            }
+        };
         if (!succeeded(hr)) {
+            try {
+                copyBack();
+            } catch (const host::RuntimeError&) {
+                // The member's own error is the one to report.
+            }
             host::ErrorInfo e = server::fromExcep(excep);
             if (e.number == 0)
                 e.number = hr == DISP_E_MEMBERNOTFOUND  ? host::err::NoSuchMember
@@ -507,17 +523,7 @@ HRESULT RemoteControl::invokeRemote(DISPID id, host::InvokeKind kind, std::span<
             cleanup();
             return hr;
         }
-        if (byRef) {
-            for (size_t i = 0; i < n; ++i) {
-                host::Variant back = fromCtl(values[i], Foreign::Keep);
-                // An array given by reference is the caller's own object: it changes in place.
-                if (args[i].type() == host::VarType::Array && args[i].asArray() &&
-                    back.type() == host::VarType::Array)
-                    *args[i].asArray() = *back.asArray();
-                else
-                    args[i] = std::move(back);
-            }
-        }
+        copyBack();
         if (result) *result = fromCtl(res, Foreign::Keep);
         cleanup();
         return S_OK;

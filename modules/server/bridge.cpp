@@ -1,6 +1,8 @@
 #include "modules/server/bridge.hpp"
 
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "host/error.hpp"
 
@@ -185,10 +187,79 @@ Adapter* adapterFor(const std::shared_ptr<Obj>& obj) {
     return new Adapter(obj);
 }
 
+// Run-time fonts that follow a font interface of another binary: by interface (held as long
+// as its font lives) and by font. An entry goes when its font goes.
+struct Follower {
+    ComPtr<IFont> source;
+    std::weak_ptr<host::Font> font;
+};
+struct FollowerTable {
+    std::unordered_map<const IFont*, Follower> byInterface;
+    std::unordered_map<const host::Font*, IFont*> byFont;
+};
+FollowerTable& followers() {
+    static FollowerTable t;
+    return t;
+}
+
+host::FontRef followerOf(IFont* f) {
+    FollowerTable& t = followers();
+    if (auto it = t.byInterface.find(f); it != t.byInterface.end())
+        if (host::FontRef font = it->second.font.lock()) return font;
+    const host::FontRef value = copyFont(f);
+    host::FontRef font(new host::Font(*value), [](host::Font* p) {
+        FollowerTable& t = followers();
+        if (auto it = t.byFont.find(p); it != t.byFont.end()) {
+            if (auto jt = t.byInterface.find(it->second);
+                jt != t.byInterface.end() && jt->second.font.expired())
+                t.byInterface.erase(jt);
+            t.byFont.erase(it);
+        }
+        delete p;
+    });
+    t.byInterface[f] = {ComPtr<IFont>::share(f), font};
+    t.byFont[font.get()] = f;
+    return font;
+}
+
 }  // namespace
 
+void followForeignFonts() {
+    FollowerTable& t = followers();
+    if (t.byInterface.empty()) return;
+    std::vector<std::pair<host::FontRef, IFont*>> live;
+    for (auto& [iface, follower] : t.byInterface)
+        if (host::FontRef font = follower.font.lock())
+            live.emplace_back(font, follower.source.get());
+    for (auto& [font, source] : live) {
+        host::FontRef now;
+        try {
+            now = copyFont(source);
+        } catch (const host::RuntimeError&) {
+            continue;  // unreadable: the font keeps the value it had
+        }
+        if (font->sameValue(*now)) continue;
+        if (font->name() != now->name()) font->setName(now->name());
+        if (font->size() != now->size()) font->setSize(now->size());
+        if (font->bold() != now->bold()) font->setBold(now->bold());
+        if (font->italic() != now->italic()) font->setItalic(now->italic());
+        if (font->underline() != now->underline()) font->setUnderline(now->underline());
+        if (font->strikethrough() != now->strikethrough())
+            font->setStrikethrough(now->strikethrough());
+        if (font->charset() != now->charset()) font->setCharset(now->charset());
+    }
+}
+
+// A font that follows another binary's interface crosses back as that interface: the object
+// behind it is the one that was given.
 IFont* fontInterface(const host::FontRef& font) {
-    return font ? adapterFor<FontAdapter>(font) : nullptr;
+    if (!font) return nullptr;
+    const FollowerTable& t = followers();
+    if (auto it = t.byFont.find(font.get()); it != t.byFont.end()) {
+        it->second->AddRef();
+        return it->second;
+    }
+    return adapterFor<FontAdapter>(font);
 }
 IPicture* pictureInterface(const host::PictureRef& picture) {
     return picture ? adapterFor<PictureAdapter>(picture) : nullptr;
@@ -303,13 +374,14 @@ host::Variant fromInterface(IUnknown* unk, Foreign foreign) {
         if (auto it = t.byInterface.find(f.get()); it != t.byInterface.end())
             return host::Variant(it->second->font());
         if (foreign == Foreign::Copy) return host::Variant(copyFont(f.get()));
+        if (foreign == Foreign::Share) return host::Variant(followerOf(f.get()));
         return host::Variant(std::make_shared<ForeignObject>(ComPtr<IUnknown>::share(unk), true));
     }
     if (auto p = queryInterface<IPicture>(unk, IID_IPicture)) {
         auto& t = PictureAdapter::table();
         if (auto it = t.byInterface.find(p.get()); it != t.byInterface.end())
             return host::Variant(it->second->picture());
-        if (foreign == Foreign::Copy) return host::Variant(copyPicture(p.get()));
+        if (foreign != Foreign::Keep) return host::Variant(copyPicture(p.get()));
         return host::Variant(std::make_shared<ForeignObject>(ComPtr<IUnknown>::share(unk), false));
     }
     host::raise(host::err::TypeMismatch);

@@ -40,9 +40,18 @@ class ForeignObject : public host::Object {
 
 // What to make of a font or picture interface that another binary implements.
 enum class Foreign {
-    Copy,  // a run-time Font or Picture with the same value (what a control keeps)
-    Keep,  // a ForeignObject holding the interface (what a container gets from a getter)
+    Copy,   // a run-time Font or Picture with the same value
+    Share,  // fonts: a run-time Font that follows the interface (followForeignFonts), handed
+            // back across the boundary as the interface again; pictures, immutable, as Copy
+            // (what a control keeps)
+    Keep,   // a ForeignObject holding the interface (what a container gets from a getter)
 };
+
+// Brings every run-time font that follows a font interface of another binary up to date with
+// it. Each attribute that changed is set on the run-time font, so text laid out in it sees the
+// change as it sees a change of a font of its own. A module runs it before every call into its
+// controls: one font object of the container can restyle bars in any module.
+void followForeignFonts();
 
 // `out` must be cleared or initialised; it becomes the caller's.
 void toCtl(const host::Variant& v, CtlVariant* out);

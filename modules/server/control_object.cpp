@@ -49,6 +49,12 @@ class SiteAdapter final : public host::Site {
 
     void setClientSite(IClientSite* site) {
         site_ = ComPtr<IClientSite>::share(site);
+        refreshScreen();
+    }
+    // The container's screen as it is now. Run at every call into the control, so a control
+    // lays itself out for the screen of that moment (the container's screen may change: another
+    // display, other metrics), as one linked in reads the container's own metrics.
+    void refreshScreen() {
         ScreenMetrics m{};
         if (site_ && succeeded(site_->GetScreenMetrics(&m))) {
             screen_.twipsPerPixelX = m.twipsPerPixelX;
@@ -78,7 +84,7 @@ class SiteAdapter final : public host::Site {
             return std::make_shared<host::Font>();
         host::FontRef f;
         try {
-            f = fromCtl(v, Foreign::Copy).toObjectOf<host::Font>();
+            f = fromCtl(v, Foreign::Share).toObjectOf<host::Font>();
         } catch (...) {
             ctlVariantClear(&v);
             throw;
@@ -367,7 +373,7 @@ class ControlObject final : public IDispatch,
                 ctlVariantInit(&v);
                 if (!succeeded(bag->Read(key.c_str(), &v))) return E_FAIL;
                 try {
-                    local.add(key, fromCtl(v, Foreign::Copy));
+                    local.add(key, fromCtl(v, Foreign::Share));
                 } catch (...) {
                     ctlVariantClear(&v);
                     throw;
@@ -559,6 +565,7 @@ class ControlObject final : public IDispatch,
 
     HRESULT invoke(DISPID id, uint16_t flags, DispParams* params, CtlVariant* result,
                    CtlExcepInfo* excep) {
+        beforeCall();
         host::ErrorInfo error;
         std::vector<host::Variant> args;
         const uint32_t n = params ? params->count : 0;
@@ -573,7 +580,7 @@ class ControlObject final : public IDispatch,
             kind = host::InvokeKind::Method;
         try {
             for (uint32_t i = 0; i < n; ++i)
-                args.push_back(fromCtl(params->args[n - 1 - i], Foreign::Copy));
+                args.push_back(fromCtl(params->args[n - 1 - i], Foreign::Share));
         } catch (const host::RuntimeError& e) {
             toExcep({e.number(), e.description(), std::string(desc_.libName)}, excep);
             return DISP_E_EXCEPTION;
@@ -582,13 +589,9 @@ class ControlObject final : public IDispatch,
         }
         host::Variant value;
         const HRESULT hr = host::invoke(*control_, id, kind, args, &value, &error);
-        if (!succeeded(hr)) {
-            if (error.source.empty()) error.source = std::string(desc_.libName);
-            toExcep(error, excep);
-            return hr;
-        }
-        return guarded([&] {
-            // By-reference arguments get their values back.
+        // By-reference arguments get back what the member left in them, failure or not, as
+        // they do when the control is linked in.
+        auto copyBack = [&] {
             for (uint32_t i = 0; i < n; ++i) {
                 CtlVariant& a = params->args[n - 1 - i];
                 if (a.vt == (VT_BYREF | VT_VARIANT) && a.ref) {
@@ -598,11 +601,29 @@ class ControlObject final : public IDispatch,
                     *a.ref = fresh;
                 }
             }
+        };
+        if (!succeeded(hr)) {
+            guarded([&] {
+                copyBack();
+                return S_OK;
+            });
+            if (error.source.empty()) error.source = std::string(desc_.libName);
+            toExcep(error, excep);
+            return hr;
+        }
+        return guarded([&] {
+            copyBack();
             if (result) toCtl(value, result);
             return S_OK;
         });
     }
 
+    // The container's screen and its fonts as they are now: the control sees them live, as
+    // one linked into the container does.
+    void beforeCall() {
+        site_.refreshScreen();
+        followForeignFonts();
+    }
     HRESULT mouse(MouseInput* e, void (host::UserControl::*fn)(host::MouseInput&)) {
         if (!e) return E_POINTER;
         return charged([&] {
@@ -616,6 +637,7 @@ class ControlObject final : public IDispatch,
     template <class F>
     HRESULT charged(F&& f) {
         lastError_.reset();
+        beforeCall();
         host::ErrorInfo error;
         const HRESULT hr = guarded(
             [&] {

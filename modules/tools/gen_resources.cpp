@@ -1,8 +1,9 @@
 // Build-time generator of a module's resources: the type library, written from the class's
 // member tables, and the 16 x 15 24-bit toolbox bitmap. It writes a C++ source that places both
-// in their own ELF sections of the module file, where hosts read them without loading it.
+// in their own ELF sections of the module file, where containers read them without loading it.
+// Each module has its own generator, linked with that module's descriptor alone.
 //
-//   gen_resources MODULE OUTPUT.cpp [TYPELIB_COPY]
+//   gen_resources OUTPUT.cpp [TYPELIB_COPY]
 
 #include <cstdio>
 #include <cstring>
@@ -12,23 +13,12 @@
 #include <vector>
 
 #include "modules/abi/ctl_abi.hpp"
-#include "modules/ombrebar/desc.hpp"
+#include "modules/server/module_desc.hpp"
 #include "modules/server/typelib.hpp"
-#ifdef HAVE_VELUBAR
-#include "modules/velubar/desc.hpp"
-#endif
 
 namespace {
 
 using ctl::server::ModuleDesc;
-
-const ModuleDesc* findModule(const std::string& name) {
-    if (name == "Ombrebar") return &ctl::modules::ombrebarDesc();
-#ifdef HAVE_VELUBAR
-    if (name == "Velubar") return &ctl::modules::velubarDesc();
-#endif
-    return nullptr;
-}
 
 void put16(std::vector<uint8_t>& b, uint32_t v) {
     b.push_back(static_cast<uint8_t>(v));
@@ -83,15 +73,11 @@ std::string array(const char* name, const char* section, const std::vector<uint8
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::cerr << "usage: gen_resources MODULE OUTPUT.cpp [TYPELIB_COPY]\n";
+    if (argc < 2) {
+        std::cerr << "usage: gen_resources OUTPUT.cpp [TYPELIB_COPY]\n";
         return 2;
     }
-    const ModuleDesc* d = findModule(argv[1]);
-    if (!d) {
-        std::cerr << "gen_resources: unknown module " << argv[1] << "\n";
-        return 2;
-    }
+    const ModuleDesc* d = &ctl::server::thisModule();
     try {
         const std::string lib = ctl::typelib::serialise(ctl::typelib::describe(*d));
         ctl::typelib::parse(lib);  // what the module carries must read back
@@ -106,11 +92,11 @@ int main(int argc, char** argv) {
             "const uint8_t* typeLibBytes(uint32_t* size) {\n"
             "    *size = sizeof kTypeLib;\n    return kTypeLib;\n}\n";
         out += "}  // namespace ctl::server\n";
-        std::ofstream f(argv[2], std::ios::binary);
+        std::ofstream f(argv[1], std::ios::binary);
         f << out;
-        if (!f.flush()) throw std::runtime_error(std::string("cannot write ") + argv[2]);
-        if (argc > 3) {
-            std::ofstream t(argv[3], std::ios::binary);
+        if (!f.flush()) throw std::runtime_error(std::string("cannot write ") + argv[1]);
+        if (argc > 2) {
+            std::ofstream t(argv[2], std::ios::binary);
             t << lib;
         }
     } catch (const std::exception& e) {

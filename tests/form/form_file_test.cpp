@@ -357,7 +357,7 @@ TEST_P(CorruptForm, IsRefusedNamingFileControlAndKey) {
         parseFormDocument(text, "form.json", classes());
         FAIL() << "accepted";
     } catch (const host::RuntimeError& e) {
-        EXPECT_EQ(e.number(), kInvalidFileFormat);
+        EXPECT_EQ(e.number(), host::err::InvalidFileFormat);
         EXPECT_THAT(e.description(), MatchesRegex("form\\.json:[0-9]+:[0-9]+: .*"));
         EXPECT_THAT(e.description(), HasSubstr(std::string(": ") + GetParam().message));
     }
@@ -417,7 +417,7 @@ TEST(FormFile, RefusalsGiveTheLineAndColumnOfWhatIsWrong) {
             parseFormDocument(c.text, "form.json", classes());
             FAIL() << "accepted";
         } catch (const host::RuntimeError& e) {
-            EXPECT_EQ(e.number(), kInvalidFileFormat);
+            EXPECT_EQ(e.number(), host::err::InvalidFileFormat);
             EXPECT_THAT(e.description(), ::testing::StartsWith(expected));
         }
     }
@@ -524,7 +524,7 @@ TEST(FormFile, EntriesNoControlReadsAreReportedAndRefusedWhenStrict) {
             loadForm(path, *source, Environment{}, {true, nullptr});
             ADD_FAILURE() << "loaded under strict";
         } catch (const host::RuntimeError& e) {
-            EXPECT_EQ(e.number(), kInvalidFileFormat);
+            EXPECT_EQ(e.number(), host::err::InvalidFileFormat);
             EXPECT_EQ(e.description(), warnings[0].message());
         }
     }

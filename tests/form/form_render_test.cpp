@@ -41,13 +41,11 @@ class FormCanvasTest : public ::testing::Test {
 TEST_F(FormCanvasTest, DrawsEachControlAtItsPlaceOnTheFormsBackground) {
     FormCanvas canvas(form);
     EXPECT_EQ(canvas.update(), (host::PixelRect{0, 0, 400, 200}));
-    const host::Image own = a->control().render();
-    EXPECT_EQ(canvas.placeOf(*a), (host::PixelRect{10, 10, 210, 40}));
+    const host::Image own = a->render();
+    EXPECT_EQ(a->place(), (host::PixelRect{10, 10, 210, 40}));
     for (auto [x, y] : {std::pair{0, 0}, {100, 15}, {199, 29}})
         EXPECT_EQ(canvas.image().pixel(10 + x, 10 + y), own.pixel(x, y)) << x << "," << y;
     EXPECT_EQ(canvas.image().pixel(5, 5), 0xFFD4D0C8u) << "button face around the controls";
-    EXPECT_EQ(canvas.controlAt(15, 15), a.get());
-    EXPECT_EQ(canvas.controlAt(5, 5), nullptr);
 }
 
 TEST_F(FormCanvasTest, RedrawsOnlyWhatChangedAndStaysRight) {
@@ -57,18 +55,18 @@ TEST_F(FormCanvasTest, RedrawsOnlyWhatChangedAndStaysRight) {
 
     host::letProperty(b->object(), "Value", host::Variant(int32_t{80}));
     const host::PixelRect dirty = canvas.update();
-    const host::PixelRect place = canvas.placeOf(*b);
+    const host::PixelRect place = b->place();
     EXPECT_FALSE(dirty.empty());
     EXPECT_EQ(dirty.intersect(place), dirty) << "only inside the changed control";
     EXPECT_GE(dirty.x0, place.x0 + place.width() / 2)
         << "the gradient left of the old cover edge (50 %) is not redrawn";
     expectSameAsFresh(canvas);
 
-    const host::PixelRect before = canvas.placeOf(*a);
+    const host::PixelRect before = a->place();
     a->left = 600;
     const host::PixelRect moved = canvas.update();
     EXPECT_EQ(moved.intersect(before), before);
-    EXPECT_EQ(moved.intersect(canvas.placeOf(*a)), canvas.placeOf(*a));
+    EXPECT_EQ(moved.intersect(a->place()), a->place());
     expectSameAsFresh(canvas);
 
     c->resize(600, 1800);

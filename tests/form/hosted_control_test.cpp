@@ -1,16 +1,19 @@
 // One control hosted alone by a toolkit widget: density, changed areas and input.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "form/hosted_control.hpp"
 #include "form/linked/classes.hpp"
 #include "host/dispatch.hpp"
 
 namespace {
 
-struct CancelKeys : form::EventSink {
-    void event(form::Instance&, const host::EventInfo& e, std::span<host::Variant> args) override {
-        if (e.name == "KeyPress") args[0] = host::Variant(int16_t{0});
-        if (e.name == "KeyDown") args[0] = host::Variant(int16_t{66});
+struct Events : form::EventSink {
+    std::vector<std::string> names;
+    void event(form::Instance&, const host::EventInfo& e, std::span<host::Variant>) override {
+        names.emplace_back(e.name);
     }
 };
 
@@ -37,16 +40,19 @@ TEST(HostedControl, DrawsAtFullResolutionAndReportsChangesInLogicalPixels) {
     EXPECT_LE(r.y + r.height, 20);
 }
 
-TEST(HostedControl, KeyArgumentsComeBackAsTheHandlersLeftThem) {
-    CancelKeys sink;
+TEST(HostedControl, APressCapturesThePointerUntilTheLastButtonIsUp) {
+    Events sink;
     auto env = std::make_shared<form::Environment>();
     env->sink = &sink;
-    form::HostedControl bar(form::standardClasses(), "OmbrebarLib.Ombre", "Bar", env, screenAt(1));
-    int16_t code = 65, shift = 0, ascii = 97;
-    bar.keyDown(code, shift);
-    bar.keyPress(ascii);
-    EXPECT_EQ(code, 66);
-    EXPECT_EQ(ascii, 0);
+    form::HostedControl bar(form::standardClasses(), "OmbrebarLib.Ombre", "Bar", env,
+                            screenAt(2));
+    bar.mouseMove(-5, -5, 0, 0, 1);  // outside, nothing held: nobody's
+    EXPECT_TRUE(sink.names.empty());
+    bar.mouseDown(3.5, 2, 1, 0, 2);
+    bar.mouseMove(-40, 300, 1, 0, 3);  // dragged off the widget: still the bar's
+    bar.mouseUp(-40, 300, 1, 0, 4, false);
+    bar.mouseMove(-40, 300, 0, 0, 5);  // the capture ended with the button
+    EXPECT_EQ(sink.names, (std::vector<std::string>{"MouseDown", "MouseMove", "MouseUp"}));
 }
 
 TEST(HostedControl, AFormOfOtherThanOneControlIsRefused) {

@@ -102,8 +102,8 @@ TEST_P(ReopenTest, AFormConfiguredInCodeReopensDrawingTheSamePixels) {
         SCOPED_TRACE(before.name());
         EXPECT_EQ(after.width(), before.width());
         EXPECT_EQ(after.height(), before.height());
-        const host::Image want = before.control().render();
-        const host::Image got = after.control().render();
+        const host::Image want = before.render();
+        const host::Image got = after.render();
         ASSERT_EQ(got.width(), want.width());
         ASSERT_EQ(got.height(), want.height());
         int64_t differing = 0;

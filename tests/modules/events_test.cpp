@@ -134,7 +134,7 @@ TEST_F(RemoteEventsTest, EnumeratorsListThePointAndItsSinks) {
     ASSERT_EQ(point->Unadvise(cookie), S_OK);
     EXPECT_GT(sink.refs, 0u) << "the enumerator's snapshot keeps the sink";
 
-    // The host's own sink, then this one.
+    // The container's own sink, then this one.
     ConnectData items[3] = {};
     ASSERT_EQ(connections->Next(3, items, &fetched), S_FALSE);
     ASSERT_EQ(fetched, 2u);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "host/dispatch.hpp"
 #include "host/render/renderer.hpp"
 #include "module_fixture.hpp"
@@ -55,6 +57,33 @@ TEST_F(VelubarTest, ResizedAndRecolouredBarsShowTheirValueAndColours) {
     local.setExtent(4215, 780);
     expectSameFrame();
     EXPECT_EQ(host::getProperty(*bar, "value").toLong(), 45);
+}
+
+// A font set into the control is shared: the getter hands back the container's own object, and
+// changing it restyles the caption, as with the control linked in.
+TEST_F(VelubarTest, ASetFontIsSharedByReference) {
+    auto font = std::make_shared<host::Font>("DejaVu Sans", 8, false);
+    auto localFont = std::make_shared<host::Font>("DejaVu Sans", 8, false);
+    host::letProperty(*bar, "value", Variant(int32_t{45}));
+    host::letProperty(local, "value", Variant(int32_t{45}));
+    host::setProperty(*bar, "Font", Variant(font));
+    host::setProperty(local, "Font", Variant(localFont));
+    EXPECT_EQ(host::getProperty(*bar, "Font").asObject(), font) << "the container's own font";
+    const host::Image before = bar->render();
+    font->setSize(16);
+    font->setBold(true);
+    localFont->setSize(16);
+    localFont->setBold(true);
+    const host::Image after = bar->render();
+    EXPECT_NE(std::memcmp(before.data(), after.data(),
+                          static_cast<size_t>(before.width()) * before.height() * 4),
+              0)
+        << "the caption shows the change";
+    expectSameFrame();
+    // A size change centres the larger caption in both.
+    bar->setExtent(4215, 900);
+    local.setExtent(4215, 900);
+    expectSameFrame();
 }
 
 TEST_F(VelubarTest, ABagWithMaximumZeroLoadsAndSavesItAgain) {
@@ -110,6 +139,55 @@ TEST_F(OmbrebarTest, AHiddenCaptionStaysHiddenWhenReopened) {
     local.setExtent(3135, 375);
     EXPECT_FALSE(local.Label1->Visible());
     expectSameImage(host::render(local), before);
+}
+
+// A by-reference array comes back holding what the method left in it when the method fails:
+// reversed before a segment of 0 pixels (300 colours on 209 pixels) or the overflow of an upper
+// bound above 32767 stops it, as with the control linked in.
+TEST_F(OmbrebarTest, AFailingMultiGradientLeavesTheArrayReversed) {
+    auto bar = create();
+    bar->initNew();
+    bar->setExtent(3135, 375);
+    host::BasicSite localSite;
+    ombre::Ombre local{localSite};
+    local.initialize();
+    local.initNew();
+    local.setExtent(3135, 375);
+    for (int32_t count : {300, 32769}) {
+        SCOPED_TRACE(count);
+        auto colours = [count] {
+            auto a = std::make_shared<host::LongArray>();
+            a->dimensioned = true;
+            for (int32_t i = 0; i < count; ++i) a->items.push_back(i);
+            return a;
+        };
+        auto remote = colours(), linked = colours();
+        Variant remoteArg(remote), linkedArg(linked);
+        host::ErrorInfo remoteError, linkedError;
+        EXPECT_NE(host::invoke(*bar, 0x60030035, host::InvokeKind::Method, {&remoteArg, 1}, nullptr,
+                               &remoteError),
+                  S_OK);
+        EXPECT_NE(host::invoke(local, 0x60030035, host::InvokeKind::Method, {&linkedArg, 1},
+                               nullptr, &linkedError),
+                  S_OK);
+        EXPECT_EQ(remoteError.number, linkedError.number);
+        EXPECT_EQ(linked->items.front(), count - 1) << "reversed before the failure";
+        EXPECT_EQ(remote->items, linked->items);
+    }
+}
+
+// A control in a module lays itself out for the container's screen as it is at that moment.
+TEST_F(OmbrebarTest, ScreenMetricsAreReadLive) {
+    auto bar = create();
+    bar->initNew();
+    bar->setExtent(3135, 375);
+    site.screenMetrics().widthPixels = 640;
+    site.screenMetrics().twipsPerPixelX = 12;
+    bar->setExtent(3135, 450);
+    float labelWidth = 0;
+    for (const host::TreeNode& n : bar->tree())
+        if (n.name == "Label1") labelWidth = n.width;
+    EXPECT_EQ(labelWidth, 640 * 12) << "Label1.Width = Screen.Width at the layout";
 }
 
 }  // namespace

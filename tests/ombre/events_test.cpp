@@ -10,7 +10,7 @@ namespace {
 
 using testing::OmbreTest;
 
-// Events reach the host through the run-time's input routing, as a user's clicks would.
+// Events reach the container through the run-time's input routing, as a user's clicks would.
 class EventsTest : public OmbreTest {
   protected:
     std::vector<std::string> events;
@@ -78,7 +78,7 @@ TEST_F(EventsTest, KeysComeFromTheUserControlByReference) {
     bar.keyPress(ascii);
     bar.keyUp(code, shift);
     EXPECT_EQ(events, (std::vector<std::string>{"KeyDown 65 1", "KeyPress 97", "KeyUp 65 1"}));
-    EXPECT_EQ(ascii, 0) << "the host's handler set KeyAscii to 0";
+    EXPECT_EQ(ascii, 0) << "the container's handler set KeyAscii to 0";
     const host::EventInfo* e = bar.classInfo().findEvent("MouseMove");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->dispid, 7);

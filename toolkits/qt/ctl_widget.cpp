@@ -193,10 +193,6 @@ void CtlWidget::refresh() {
     if (!r.empty()) update(QRect(r.x, r.y, r.width, r.height));
 }
 
-void CtlWidget::updateCursor() {
-    setCursor(cursorOf(hosted_->cursor()));
-}
-
 bool CtlWidget::event(QEvent* e) {
     if (e->type() == QEvent::ScreenChangeInternal) applyScreen();
     return QWidget::event(e);
@@ -248,9 +244,10 @@ void CtlWidget::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void CtlWidget::mouseMoveEvent(QMouseEvent* e) {
     const QPointF p = e->position();
-    hosted_->mouseMove(p.x(), p.y(), buttonsOf(e->buttons()), shiftOf(e->modifiers()),
-                       static_cast<uint32_t>(e->timestamp()));
-    updateCursor();
+    const std::optional<form::Cursor> wanted =
+        hosted_->mouseMove(p.x(), p.y(), buttonsOf(e->buttons()), shiftOf(e->modifiers()),
+                           static_cast<uint32_t>(e->timestamp()));
+    setCursor(cursorOf(wanted.value_or(form::Cursor{})));
     refresh();
 }
 
@@ -259,7 +256,7 @@ void CtlWidget::mouseReleaseEvent(QMouseEvent* e) {
     if (!b) return QWidget::mouseReleaseEvent(e);
     const QPointF p = e->position();
     hosted_->mouseUp(p.x(), p.y(), b, shiftOf(e->modifiers()),
-                     static_cast<uint32_t>(e->timestamp()));
+                     static_cast<uint32_t>(e->timestamp()), e->buttons() != Qt::NoButton);
     refresh();
 }
 

@@ -108,7 +108,6 @@ class CtlWidget : public QWidget {
     void refresh();
     void syncSize();
     void scheduleRefresh();
-    void updateCursor();
 
     std::unique_ptr<Sink> sink_;
     std::unique_ptr<form::HostedControl> hosted_;
