@@ -95,7 +95,7 @@ LogicalRect HostedControl::update() {
 }
 
 PointerEvent HostedControl::pointerAt(double x, double y, int16_t button, int16_t shift,
-                                     uint32_t timeMs) const {
+                                      uint32_t timeMs) const {
     return PointerEvent{static_cast<int32_t>(std::floor(x * screen_.pixelRatio)),
                         static_cast<int32_t>(std::floor(y * screen_.pixelRatio)), button, shift,
                         timeMs};
@@ -110,13 +110,12 @@ void HostedControl::deliver(F&& f) {
     }
 }
 
-void HostedControl::mouseDown(double x, double y, int16_t button, int16_t shift,
-                              uint32_t timeMs) {
+void HostedControl::mouseDown(double x, double y, int16_t button, int16_t shift, uint32_t timeMs) {
     input_->pointerDown(pointerAt(x, y, button, shift, timeMs));
 }
 
-std::optional<Cursor> HostedControl::mouseMove(double x, double y, int16_t buttons,
-                                               int16_t shift, uint32_t timeMs) {
+std::optional<Cursor> HostedControl::mouseMove(double x, double y, int16_t buttons, int16_t shift,
+                                               uint32_t timeMs) {
     return input_->pointerMove(pointerAt(x, y, buttons, shift, timeMs));
 }
 

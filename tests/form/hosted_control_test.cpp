@@ -44,8 +44,7 @@ TEST(HostedControl, APressCapturesThePointerUntilTheLastButtonIsUp) {
     Events sink;
     auto env = std::make_shared<form::Environment>();
     env->sink = &sink;
-    form::HostedControl bar(form::standardClasses(), "OmbrebarLib.Ombre", "Bar", env,
-                            screenAt(2));
+    form::HostedControl bar(form::standardClasses(), "OmbrebarLib.Ombre", "Bar", env, screenAt(2));
     bar.mouseMove(-5, -5, 0, 0, 1);  // outside, nothing held: nobody's
     EXPECT_TRUE(sink.names.empty());
     bar.mouseDown(3.5, 2, 1, 0, 2);

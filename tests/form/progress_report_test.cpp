@@ -1,12 +1,10 @@
 // Progress reported from many threads reaches the owning thread as the newest value, in order.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "form/progress_report.hpp"
+#include "support/monotone_workers.hpp"
 
 namespace {
 
@@ -24,23 +22,11 @@ TEST(ProgressReport, TakesTheNewestValueOnce) {
 TEST(ProgressReport, ManyThreadsMonotoneReportsStayMonotone) {
     form::ProgressReport r;
     constexpr int kThreads = 8, kEach = 100'000;
-    // The workers report one increasing sequence between them.
-    std::mutex order;
-    int next = 0;
-    std::atomic<int> done{0};
-    std::vector<std::thread> workers;
-    for (int t = 0; t < kThreads; ++t)
-        workers.emplace_back([&] {
-            for (int i = 0; i < kEach; ++i) {
-                std::lock_guard<std::mutex> lock(order);
-                r.report(++next);
-            }
-            done.fetch_add(1);
-        });
+    testing_support::MonotoneWorkers workers(kThreads, kEach, [&](int32_t v) { r.report(v); });
     std::vector<int32_t> seen;
-    while (done.load() < kThreads)
+    while (!workers.done())
         if (auto v = r.take()) seen.push_back(*v);
-    for (auto& w : workers) w.join();
+    workers.join();
     if (auto v = r.take()) seen.push_back(*v);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), kThreads * kEach);

@@ -3,12 +3,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <atomic>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "form/linked/classes.hpp"
+#include "support/monotone_workers.hpp"
 #include "toolkits/qt/ctl_widget.hpp"
 #include "toolkits/qt/progress_reporter.hpp"
 
@@ -23,22 +21,11 @@ TEST(QtProgressReporter, EightWorkersOneMonotoneBar) {
     QObject::connect(progress, &ctlqt::ProgressReporter::applied,
                      [&](int v) { applied.push_back(v); });
 
-    // The workers report one increasing sequence between them.
-    std::mutex order;
-    int next = 0;
-    std::atomic<int> done{0};
-    std::vector<std::thread> workers;
-    for (int t = 0; t < kThreads; ++t)
-        workers.emplace_back([&] {
-            for (int i = 0; i < kEach; ++i) {
-                std::lock_guard<std::mutex> lock(order);
-                progress->report(++next);
-            }
-            done.fetch_add(1);
-        });
-    while (done.load() < kThreads || applied.empty() || applied.back() != kLast)
+    testing_support::MonotoneWorkers workers(kThreads, kEach,
+                                             [&](int32_t v) { progress->report(v); });
+    while (!workers.done() || applied.empty() || applied.back() != kLast)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    for (auto& w : workers) w.join();
+    workers.join();
 
     EXPECT_EQ(applied.back(), kLast);
     EXPECT_EQ(bar.controlProperty("Value").toLong(), kLast);
