@@ -18,7 +18,7 @@
 #include "form/window.hpp"
 #include "host/codec/png_encode.hpp"
 #include "host/error.hpp"
-#include "modules/registry/registry_file.hpp"
+#include "modules/common/registry_file.hpp"
 
 namespace {
 

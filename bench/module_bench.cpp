@@ -11,7 +11,7 @@
 #include "form/form.hpp"
 #include "form/form_render.hpp"
 #include "form/linked/classes.hpp"
-#include "modules/registry/loader.hpp"
+#include "modules/client/loader.hpp"
 
 namespace {
 

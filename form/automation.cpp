@@ -16,7 +16,7 @@
 #include "host/error.hpp"
 #include "host/font.hpp"
 #include "host/picture.hpp"
-#include "modules/registry/foreign_values.hpp"
+#include "modules/client/foreign_values.hpp"
 
 namespace form {
 

@@ -2,8 +2,8 @@
 
 #include "form/class_source.hpp"
 #include "host/error.hpp"
-#include "modules/registry/registry_file.hpp"
-#include "modules/registry/remote_control.hpp"
+#include "modules/client/remote_control.hpp"
+#include "modules/common/registry_file.hpp"
 
 namespace form {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/server/module_desc.hpp"
+#include "modules/module/module_desc.hpp"
 
 namespace ctl::modules {
 const server::ModuleDesc& ombrebarDesc();

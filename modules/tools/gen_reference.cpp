@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "modules/server/reference.hpp"
+#include "modules/common/reference.hpp"
 #include "ombre/ombre.hpp"
 #include "prg/prg.hpp"
 

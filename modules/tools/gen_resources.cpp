@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "modules/abi/ctl_abi.hpp"
-#include "modules/server/module_desc.hpp"
-#include "modules/server/typelib.hpp"
+#include "modules/common/typelib.hpp"
+#include "modules/module/module_desc.hpp"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "host/codec/png_encode.hpp"
 #include "host/error.hpp"
 #include "host/picture.hpp"
-#include "modules/registry/loader.hpp"
-#include "modules/registry/registry_file.hpp"
-#include "modules/registry/remote_control.hpp"
-#include "modules/server/typelib.hpp"
+#include "modules/client/loader.hpp"
+#include "modules/client/remote_control.hpp"
+#include "modules/common/registry_file.hpp"
+#include "modules/common/typelib.hpp"
 
 namespace {
 

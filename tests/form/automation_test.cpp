@@ -250,16 +250,24 @@ TEST_P(AutomationTest, FontsArePropertyObjectsSharedWithTheControl) {
         assert(not ok and e.number == 438)
         assert(o.Picture == Nothing and tostring(Nothing) == "Nothing")
     )lua");
-    // In-process the control keeps the very object it was given; a module keeps a copy.
-    if (GetParam() == Source::Linked)
-        run(R"lua(
-            local o = create("OmbrebarLib.Ombre")
-            local f = Font{Name = "DejaVu Sans", Size = 11}
-            o.Font = f
-            assert(o.Font == f, "the getter returns the object that was set")
-            f.Underline = true
-            assert(o.Font.Underline)
-        )lua");
+    // The control keeps the very object it was given, linked in or in a module: changing it
+    // restyles the caption.
+    run(R"lua(
+        local o = create("VelubarLib.Prg")
+        size(o, 4215, 780)
+        o.value = 45
+        local f = Font{Name = "DejaVu Sans", Size = 8}
+        o.Font = f
+        assert(o.Font == f, "the getter returns the object that was set")
+        local function caption()
+            for _, n in ipairs(tree(o)) do if n.name == "CaptionLbl" then return n.height end end
+        end
+        local before = caption()
+        f.Size = 16
+        f.Underline = true
+        assert(o.Font.Underline and o.Font.Size == 16)
+        assert(caption() > before, "the caption grew with its font")
+    )lua");
 }
 
 TEST_P(AutomationTest, TreeListsConstituentsDepthFirstInTheirContainersUnits) {
@@ -299,12 +307,15 @@ TEST_P(AutomationTest, LoadBagShowsTheStateBeforeTheFirstLayout) {
 
 TEST_P(AutomationTest, ScreenMetricsSetTheControlsPixels) {
     run(R"lua(
+        local before = create("OmbrebarLib.Ombre")
         set_screen{twips_per_pixel = 30}
         local o = create("OmbrebarLib.Ombre")
-        size(o, 3000, 450)
-        pixel(o, 99, 14)
-        local ok, e = pcall(pixel, o, 100, 0)
-        assert(not ok and e.number == 9, tostring(e))
+        for _, c in ipairs{o, before} do
+            size(c, 3000, 450)
+            pixel(c, 99, 14)
+            local ok, e = pcall(pixel, c, 100, 0)
+            assert(not ok and e.number == 9, tostring(e))
+        end
     )lua");
 }
 

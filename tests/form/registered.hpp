@@ -11,7 +11,7 @@
 #include <string>
 
 #include "form/class_source.hpp"
-#include "modules/registry/loader.hpp"
+#include "modules/client/loader.hpp"
 
 namespace form::testing {
 

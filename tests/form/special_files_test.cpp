@@ -12,9 +12,9 @@
 #include "form/linked/classes.hpp"
 #include "form_fixture.hpp"
 #include "host/picture.hpp"
-#include "modules/registry/elf_file.hpp"
-#include "modules/registry/loader.hpp"
-#include "modules/registry/registry_file.hpp"
+#include "modules/client/elf_file.hpp"
+#include "modules/client/loader.hpp"
+#include "modules/common/registry_file.hpp"
 
 namespace form {
 namespace {

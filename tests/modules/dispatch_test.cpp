@@ -5,7 +5,7 @@
 #include "host/dispatch.hpp"
 #include "host/render/renderer.hpp"
 #include "module_fixture.hpp"
-#include "modules/server/bridge.hpp"
+#include "modules/common/bridge.hpp"
 #include "ombre/ombre.hpp"
 
 namespace ctl::testing {

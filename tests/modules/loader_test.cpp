@@ -6,7 +6,7 @@
 
 #include "host/error.hpp"
 #include "module_fixture.hpp"
-#include "modules/registry/elf_file.hpp"
+#include "modules/client/elf_file.hpp"
 
 namespace ctl::testing {
 namespace {

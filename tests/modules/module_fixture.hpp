@@ -17,9 +17,9 @@
 
 #include "host/image.hpp"
 #include "host/site.hpp"
-#include "modules/registry/loader.hpp"
-#include "modules/registry/registry_file.hpp"
-#include "modules/registry/remote_control.hpp"
+#include "modules/client/loader.hpp"
+#include "modules/client/remote_control.hpp"
+#include "modules/common/registry_file.hpp"
 
 namespace ctl::testing {
 

@@ -6,8 +6,8 @@
 #include "host/picture.hpp"
 #include "host/property_bag.hpp"
 #include "host/site.hpp"
-#include "modules/registry/remote_control.hpp"
-#include "modules/server/reference.hpp"
+#include "modules/client/remote_control.hpp"
+#include "modules/common/reference.hpp"
 #include "ombre/ombre.hpp"
 #include "prg/prg.hpp"
 

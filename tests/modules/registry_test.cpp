@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "module_fixture.hpp"
-#include "modules/server/typelib.hpp"
+#include "modules/common/typelib.hpp"
 
 namespace ctl::testing {
 namespace {

@@ -5,8 +5,8 @@
 #include "host/codec/png_decode.hpp"
 #include "host/picture.hpp"
 #include "module_fixture.hpp"
-#include "modules/registry/elf_file.hpp"
-#include "modules/server/typelib.hpp"
+#include "modules/client/elf_file.hpp"
+#include "modules/common/typelib.hpp"
 #include "ombre/ombre.hpp"
 
 namespace ctl::testing {

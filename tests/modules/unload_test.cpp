@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "module_fixture.hpp"
-#include "modules/server/bridge.hpp"
+#include "modules/common/bridge.hpp"
 
 namespace ctl::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "modules/server/typelib.hpp"
+#include "modules/common/typelib.hpp"
 
 #include <cctype>
 #include <cstdio>

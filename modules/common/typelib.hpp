@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "modules/abi/ctl_abi.hpp"
-#include "modules/server/module_desc.hpp"
+#include "modules/module/module_desc.hpp"
 
 namespace ctl::typelib {
 

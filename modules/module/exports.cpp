@@ -6,10 +6,10 @@
 #include <fstream>
 #include <string>
 
-#include "modules/registry/registry_file.hpp"
-#include "modules/server/com.hpp"
-#include "modules/server/control_object.hpp"
-#include "modules/server/module_desc.hpp"
+#include "modules/common/com.hpp"
+#include "modules/common/registry_file.hpp"
+#include "modules/module/control_object.hpp"
+#include "modules/module/module_desc.hpp"
 
 namespace ctl::server {
 namespace {

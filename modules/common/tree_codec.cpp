@@ -1,4 +1,4 @@
-#include "modules/server/tree_codec.hpp"
+#include "modules/common/tree_codec.hpp"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "modules/server/reference.hpp"
+#include "modules/common/reference.hpp"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "modules/server/control_object.hpp"
+#include "modules/module/control_object.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -10,9 +10,9 @@
 #include "host/property_bag.hpp"
 #include "host/render/renderer.hpp"
 #include "host/render/tree_snapshot.hpp"
-#include "modules/server/bridge.hpp"
-#include "modules/server/enumerator.hpp"
-#include "modules/server/tree_codec.hpp"
+#include "modules/common/bridge.hpp"
+#include "modules/common/tree_codec.hpp"
+#include "modules/module/enumerator.hpp"
 
 namespace ctl::server {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "modules/abi/ctl_abi.hpp"
-#include "modules/server/com.hpp"
+#include "modules/common/com.hpp"
 
 namespace ctl::server {
 

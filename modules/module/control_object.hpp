@@ -3,7 +3,7 @@
 // the event connection point, persistence through the container's bag, sizing, drawing and input.
 
 #include "modules/abi/ctl_abi.hpp"
-#include "modules/server/module_desc.hpp"
+#include "modules/module/module_desc.hpp"
 
 namespace ctl::server {
 

@@ -1,13 +1,13 @@
-#include "modules/registry/remote_control.hpp"
+#include "modules/client/remote_control.hpp"
 
 #include <deque>
 #include <map>
 #include <utility>
 
 #include "host/error.hpp"
-#include "modules/registry/elf_file.hpp"
-#include "modules/server/bridge.hpp"
-#include "modules/server/tree_codec.hpp"
+#include "modules/client/elf_file.hpp"
+#include "modules/common/bridge.hpp"
+#include "modules/common/tree_codec.hpp"
 
 namespace ctl::client {
 

@@ -1,4 +1,4 @@
-#include "modules/registry/loader.hpp"
+#include "modules/client/loader.hpp"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -15,7 +15,7 @@
 #include <map>
 
 #include "host/regular_file.hpp"
-#include "modules/registry/elf_file.hpp"
+#include "modules/client/elf_file.hpp"
 
 namespace ctl::registry {
 

@@ -1,4 +1,4 @@
-#include "modules/registry/registry_file.hpp"
+#include "modules/common/registry_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 
 #include "host/ascii.hpp"
 #include "host/regular_file.hpp"
-#include "modules/server/typelib.hpp"
+#include "modules/common/typelib.hpp"
 
 namespace ctl::registry {
 

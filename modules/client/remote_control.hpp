@@ -19,10 +19,10 @@
 #include "host/site.hpp"
 #include "host/user_control.hpp"
 #include "modules/abi/ctl_abi.hpp"
-#include "modules/registry/loader.hpp"
-#include "modules/registry/registry_file.hpp"
-#include "modules/server/com.hpp"
-#include "modules/server/typelib.hpp"
+#include "modules/client/loader.hpp"
+#include "modules/common/com.hpp"
+#include "modules/common/registry_file.hpp"
+#include "modules/common/typelib.hpp"
 
 namespace ctl::client {
 

@@ -10,7 +10,7 @@
 #include "host/picture.hpp"
 #include "host/variant.hpp"
 #include "modules/abi/ctl_abi.hpp"
-#include "modules/server/com.hpp"
+#include "modules/common/com.hpp"
 
 namespace ctl::server {
 

@@ -1,4 +1,4 @@
-#include "modules/server/bridge.hpp"
+#include "modules/common/bridge.hpp"
 
 #include <unordered_map>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "modules/registry/elf_file.hpp"
+#include "modules/client/elf_file.hpp"
 
 #include <elf.h>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
-#include "modules/registry/foreign_values.hpp"
+#include "modules/client/foreign_values.hpp"
 
 #include "host/error.hpp"
-#include "modules/server/bridge.hpp"
+#include "modules/common/bridge.hpp"
 
 namespace ctl::client {
 
