@@ -18,6 +18,7 @@
 #include "form/window.hpp"
 #include "host/codec/png_encode.hpp"
 #include "host/error.hpp"
+#include "modules/common/reference.hpp"
 #include "modules/common/registry_file.hpp"
 
 namespace {
@@ -31,6 +32,9 @@ constexpr const char* kUsage =
     "  show FORM                        a form file in a window\n"
     "  render FORM --png FILE           a form file drawn into a PNG, without a window\n"
     "  run SCRIPT.lua [ARGS...]         runs a Lua automation script with its arguments\n"
+    "  describe PROGID [--json]         the reference of a registered class, from its type\n"
+    "                                   library: every member, event, enumeration and\n"
+    "                                   property-bag entry; --json prints it as JSON\n"
     "\n"
     "options (before the script of run; anywhere for the other commands):\n"
     "  --design        the controls see a designer (ambient UserMode False)\n"
@@ -47,6 +51,7 @@ struct Options {
     bool design = false;
     bool logEvents = false;
     bool strict = false;
+    bool json = false;
     int dpi = 96;
     std::string command;
     std::vector<std::string> operands;  // FORM or SCRIPT, then a script's arguments
@@ -90,6 +95,8 @@ Options parse(int argc, char** argv) {
             o.logEvents = true;
         } else if (a == "--strict") {
             o.strict = true;
+        } else if (a == "--json") {
+            o.json = true;
         } else if (a == "--dpi") {
             o.dpi = parseDpi(value("--dpi"));
         } else if (a == "--png") {
@@ -112,8 +119,10 @@ Options parse(int argc, char** argv) {
     }
     if (o.command.empty()) usageError("no command given");
     const std::string& c = o.command;
-    if (c != "demo" && c != "show" && c != "render" && c != "run")
+    if (c != "demo" && c != "show" && c != "render" && c != "run" && c != "describe")
         usageError("unknown command " + c);
+    if (c == "describe" && o.operands.size() != 1) usageError("describe takes one class");
+    if (o.json && c != "describe") usageError("--json is for describe");
     if (c == "demo" && !o.operands.empty()) usageError("demo takes no operands");
     if ((c == "show" || c == "render") && o.operands.size() != 1)
         usageError(c + " takes one form file");
@@ -147,6 +156,14 @@ int run(const Options& o) {
     EventPrinter printer;
     if (o.logEvents) settings.sink = &printer;
     const form::RegisteredClasses classes(ctl::registry::registryPath());
+
+    if (o.command == "describe") {
+        const host::ClassInfo* info = classes.find(o.operands[0]);
+        if (!info) form::unknownClass(classes, o.operands[0]);
+        const std::string text = o.json ? ctl::reference::json(*info) : ctl::reference::text(*info);
+        std::fputs(text.c_str(), stdout);
+        return 0;
+    }
 
     if (o.command == "run") {
         form::Automation automation(classes, settings);

@@ -10,6 +10,7 @@
 
 #include "form/bag_entry.hpp"
 #include "form/form_file.hpp"
+#include "form/lua_describe.hpp"
 #include "host/ascii.hpp"
 #include "host/codec/pixels.hpp"
 #include "host/codec/png_encode.hpp"
@@ -654,6 +655,15 @@ int create(lua_State* L) {
     return 1;
 }
 
+int describeFn(lua_State* L) {
+    Automation& a = self(L);
+    const std::string progId = checkString(L, 1, "describe");
+    const host::ClassInfo* info = a.classes().find(progId);
+    if (!info) unknownClass(a.classes(), progId);
+    pushClassDescription(L, *info);
+    return 1;
+}
+
 int pushForm(lua_State* L, Form& form) {
     lua_createtable(L, 0, static_cast<int>(form.instances().size()));
     for (const InstanceRef& i : form.instances()) {
@@ -1087,6 +1097,7 @@ struct Binding {
 
 constexpr Binding kGlobals[] = {
     {"create", guarded<create>},
+    {"describe", guarded<describeFn>},
     {"load_form", guarded<loadFormFn>},
     {"save_form", guarded<saveFormFn>},
     {"Integer", guarded<makeTyped<host::VarType::Integer>>},

@@ -136,8 +136,7 @@ constexpr host::MemberDoc kMembers[] = {
      "Picture",
      {}},
     {"CaptionVisible",
-     "Whether the caption is shown. Only assigning it shows or hides the caption; a loaded value "
-     "is read back but not applied.",
+     "Whether the caption is shown; a loaded value is applied as well.",
      "True (held as Integer 1)",
      "any Boolean",
      "CaptionVisible",
@@ -251,7 +250,10 @@ constexpr host::BagEntryDoc kBag[] = {
     {"ShowPercent", "Boolean", "a flag no property exposes", "Integer 0",
      "Integer 0, converted to Boolean, back into the flag", DeclType::Boolean},
     {"CaptionVisible", "as held (Integer 1 for a new control, Boolean once set)", "CaptionVisible",
-     "Integer 1", "Integer 1; stored as read, unconverted", DeclType::Variant},
+     "Integer 1",
+     "Integer 1; stored as read, unconverted; the caption is shown or hidden by it (a value that "
+     "reads as no Boolean leaves it as designed)",
+     DeclType::Variant},
     {"BackPicture", "Picture", "BackPicture", "Nothing",
      "Nothing, through the BackPicture property", DeclType::Picture},
 };

@@ -21,7 +21,7 @@ constexpr host::MemberDoc kMembers[] = {
     {"value",
      "The progress value. The bar shows value / Max of its length (measured from 0, not from "
      "Min) and the caption the percentage, rounded down (\" 70%\"), replacing any Caption.",
-     "50 (a new control shows it only once value, Max or a style is first assigned)",
+     "50",
      "0 to Max: a greater value is ignored silently; a negative one is stored as 0; below Min it "
      "is stored but shows an empty bar with \"0%\" (StaticStyle) or hides the bar "
      "(DynamicStyle); outside -32768 to 32767 error 6",
@@ -62,24 +62,24 @@ constexpr host::MemberDoc kMembers[] = {
      "The direction the bar grows in.",
      "0 (PrBarHorizontal)",
      "SetPrBarOrientation; another value in -32768 to 32767 is stored and the bar keeps its "
-     "geometry; outside it error 6 after the value was stored, the bar unchanged",
+     "geometry; outside it error 6 and nothing is stored",
      "PrBarOrientation",
      {}},
     {"Direction",
      "The edge the bar fills from: Standard from the left (horizontal) or the bottom (vertical), "
      "Invert from the right or the top.",
      "0 (Standard)",
-     "SetDirection; any other value in -32768 to 32767 acts as Invert; outside it error 6 after "
-     "the value was stored, the bar unchanged",
+     "SetDirection; any other value in -32768 to 32767 acts as Invert; outside it error 6 and "
+     "nothing is stored",
      "Direction",
      {}},
     {"BorderStyle",
      "The frame around the bar, one of eight built from a sunken outer panel, a raised panel, a "
      "flat outline in BorderColor and the bar's own sunken edge. Every redraw of the bar applies "
      "it again.",
-     "6 (BorderRaised3D), applied at the first redraw",
+     "6 (BorderRaised3D), applied when the control is first laid out",
      "SetBorderStyle; another value in -32768 to 32767 is stored and changes no layer; outside it "
-     "error 6 after the value was stored",
+     "error 6 and nothing is stored",
      "BorderStyle",
      {}},
     {"BorderColor",
@@ -90,15 +90,15 @@ constexpr host::MemberDoc kMembers[] = {
      "BorderColor",
      {}},
     {"BeginColor",
-     "The gradient's colour at its start (left, or top). Setting it does not repaint; reading "
-     "BeginColor or EndColor repaints the gradient with the current colours.",
+     "The gradient's colour at its start (left, or top). Setting it repaints the gradient, and so "
+     "does reading BeginColor or EndColor.",
      "0x00000080 (dark red)",
      kColour,
      "BeginColor",
      {}},
     {"EndColor",
-     "The gradient's colour at its end (right, or bottom). Setting it does not repaint; reading "
-     "BeginColor or EndColor repaints the gradient with the current colours.",
+     "The gradient's colour at its end (right, or bottom). Setting it repaints the gradient, and "
+     "so does reading BeginColor or EndColor.",
      "0x000000FF (red)",
      kColour,
      "EndColor",

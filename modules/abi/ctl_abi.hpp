@@ -347,6 +347,7 @@ struct IViewObject : IUnknown {
     virtual HRESULT DrawRect(PixelBuffer* target, const CtlRect* region) = 0;
 };
 
+// In and out: button and shift come back as the control's event handlers left them.
 struct MouseInput {
     int16_t button;  // 1 left, 2 right, 4 middle
     int16_t shift;   // 1 Shift, 2 Ctrl, 4 Alt

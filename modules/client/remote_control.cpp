@@ -626,19 +626,27 @@ void withInput(IUnknown* unk, F&& f) {
 MouseInput toAbi(const host::MouseInput& e) {
     return {e.button, e.shift, e.x, e.y, e.timeMs};
 }
+// The event handlers may have changed Button and Shift, which they get by reference.
+void fromAbi(const MouseInput& m, host::MouseInput& e) {
+    e.button = m.button;
+    e.shift = m.shift;
+}
 }  // namespace
 
 void RemoteControl::mouseDown(host::MouseInput& e) {
     MouseInput m = toAbi(e);
     withInput(instance_.get(), [&](IControlInput* in) { return in->MouseDown(&m); });
+    fromAbi(m, e);
 }
 void RemoteControl::mouseMove(host::MouseInput& e) {
     MouseInput m = toAbi(e);
     withInput(instance_.get(), [&](IControlInput* in) { return in->MouseMove(&m); });
+    fromAbi(m, e);
 }
 void RemoteControl::mouseUp(host::MouseInput& e) {
     MouseInput m = toAbi(e);
     withInput(instance_.get(), [&](IControlInput* in) { return in->MouseUp(&m); });
+    fromAbi(m, e);
 }
 void RemoteControl::keyDown(int16_t& code, int16_t& shift) {
     withInput(instance_.get(), [&](IControlInput* in) { return in->KeyDown(&code, &shift); });

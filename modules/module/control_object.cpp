@@ -629,6 +629,9 @@ class ControlObject final : public IDispatch,
         return charged([&] {
             host::MouseInput m{e->button, e->shift, e->x, e->y, e->timeMs};
             ((*control_).*fn)(m);
+            // Handlers get Button and Shift by reference: what they left goes back.
+            e->button = m.button;
+            e->shift = m.shift;
             return S_OK;
         });
     }

@@ -5,6 +5,8 @@
 //   regctl list                 the classes in the registry
 //   regctl inspect MODULE [PNG] prints the type library and writes the toolbox bitmap as PNG,
 //                               reading both from the file without loading it
+//   regctl describe MODULE [--json]  the reference of the module's class from its type library
+//                               (every member with default, values, bag key and both texts)
 //
 // The registry is $CTL_REGISTRY, else the default under the user's configuration folder.
 
@@ -18,6 +20,7 @@
 #include "host/picture.hpp"
 #include "modules/client/loader.hpp"
 #include "modules/client/remote_control.hpp"
+#include "modules/common/reference.hpp"
 #include "modules/common/registry_file.hpp"
 #include "modules/common/typelib.hpp"
 
@@ -25,7 +28,7 @@ namespace {
 
 int usage() {
     std::cerr << "usage: regctl register MODULE | unregister MODULE | list | "
-                 "inspect MODULE [PNG]\n";
+                 "inspect MODULE [PNG] | describe MODULE [--json]\n";
     return 2;
 }
 
@@ -71,6 +74,12 @@ int inspect(const std::string& module, std::string png) {
     return 0;
 }
 
+int describe(const std::string& module, bool json) {
+    const auto info = ctl::client::describeClass(absolute(module));
+    std::cout << (json ? ctl::reference::json(*info) : ctl::reference::text(*info));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,6 +91,9 @@ int main(int argc, char** argv) {
         if (cmd == "list" && argc == 2) return list();
         if (cmd == "inspect" && (argc == 3 || argc == 4))
             return inspect(argv[2], argc == 4 ? argv[3] : "");
+        if (cmd == "describe" && argc == 3) return describe(argv[2], false);
+        if (cmd == "describe" && argc == 4 && std::string(argv[3]) == "--json")
+            return describe(argv[2], true);
     } catch (const host::RuntimeError& e) {
         std::cerr << "regctl: " << e.description() << "\n";
         return 1;

@@ -82,6 +82,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- errors ----------------------------------------------------------------------------------
 
+TEST_P(AutomationTest, DescribeGivesEveryMemberOfAClass) {
+    run(R"(
+        local d = describe("OmbrebarLib.Ombre")
+        assert(d.class == "Ombre" and d.progid == "OmbrebarLib.Ombre")
+        assert(#d.members == 19 and #d.events == 8 and #d.enums == 2 and #d.bag == 22)
+        local byName = {}
+        for _, m in ipairs(d.members) do byName[m.name] = m end
+        local value = byName.Value
+        assert(value.kind == "property" and value.type == "Long" and value.access == "get, let")
+        assert(value.dispid == 0x68030009 and value.default == "50" and value.bag_key == "Value")
+        assert(value.help == "Устанавливает/выдаёт значение прогресса.")
+        assert(value.values:find("error 5000", 1, true))
+        assert(byName.MultiGradient.kind == "method")
+        assert(byName.MultiGradient.params[1].name == "ArrColor" and byName.MultiGradient.params[1].byref)
+        assert(d.events[6].name == "MouseDown" and d.events[6].arguments:find("0 to 100", 1, true))
+        assert(d.bag[5].key == "FillColor" and d.bag[5].read_as == "Long")
+        local p = describe("VelubarLib.Prg")
+        assert(#p.members == 15 and #p.events == 0 and #p.bag == 15)
+        assert(p.enums[5].name == "SetBorderStyle" and p.enums[5].values[7].name == "BorderRaised3D")
+        local ok, err = pcall(describe, "Nowhere.Bar")
+        assert(not ok and err.number == 5)
+    )");
+}
+
 TEST_P(AutomationTest, FailingCallsRaiseErrorValuesWithNumberAndDescription) {
     run(R"lua(
         local o = create("OmbrebarLib.Ombre")

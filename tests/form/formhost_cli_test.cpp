@@ -10,6 +10,9 @@
 
 #include "form_fixture.hpp"
 #include "host/picture.hpp"
+#include "modules/common/reference.hpp"
+#include "ombre/ombre.hpp"
+#include "prg/prg.hpp"
 #include "registered.hpp"
 
 extern char** environ;
@@ -166,6 +169,29 @@ TEST(FormhostCli, EntriesNoControlReadsAreWarnedOfAndFailUnderStrict) {
         formhost(dir, {"--strict", "run", dir.file("load.lua"), dir.file("form.json"), warning});
     EXPECT_EQ(strictScript.status, 1);
     EXPECT_THAT(strictScript.err, HasSubstr("error 321: " + warning));
+}
+
+TEST(FormhostCli, DescribePrintsTheReferenceOfARegisteredClass) {
+    TempDir dir;
+    const struct {
+        const char* progId;
+        const host::ClassInfo& (*info)();
+    } classes[] = {{"OmbrebarLib.Ombre", &ombre::Ombre::typeInfo},
+                   {"VelubarLib.Prg", &prg::Prg::typeInfo}};
+    for (const auto& c : classes) {
+        SCOPED_TRACE(c.progId);
+        Result text = formhost(dir, {"describe", c.progId});
+        EXPECT_EQ(text.status, 0) << text.err;
+        EXPECT_EQ(text.out, ctl::reference::text(c.info()));
+        Result json = formhost(dir, {"describe", c.progId, "--json"});
+        EXPECT_EQ(json.status, 0) << json.err;
+        EXPECT_EQ(json.out, ctl::reference::json(c.info()));
+    }
+    Result unknown = formhost(dir, {"describe", "Nowhere.Bar"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_THAT(unknown.err, HasSubstr("error 5: Unknown class Nowhere.Bar (looked for in the "
+                                       "registry "));
+    EXPECT_EQ(formhost(dir, {"render", "x.json", "--png", "x.png", "--json"}).status, 2);
 }
 
 TEST(FormhostCli, DemoRendersHeadlessAndMatchesTheExampleForm) {

@@ -6,6 +6,7 @@
 #include "host/picture.hpp"
 #include "module_fixture.hpp"
 #include "modules/client/elf_file.hpp"
+#include "modules/common/reference.hpp"
 #include "modules/common/typelib.hpp"
 #include "ombre/ombre.hpp"
 
@@ -201,6 +202,13 @@ TEST_F(OmbrebarTest, RegctlRegistersListsInspectsAndUnregisters) {
     EXPECT_NE(run(regctl + "register '" + (dir / "link.so") + "' 2>&1").find("symbolic link"),
               std::string::npos);
     EXPECT_EQ(readFile(registry), "# mine\n");
+}
+
+TEST_F(OmbrebarTest, RegctlDescribesTheModulesClassFromItsTypeLibrary) {
+    const std::string regctl = "'" + std::string(REGCTL) + "' describe '" + modulePath + "'";
+    const host::ClassInfo& own = ombre::Ombre::typeInfo();
+    EXPECT_EQ(run(regctl), reference::text(own));
+    EXPECT_EQ(run(regctl + " --json"), reference::json(own));
 }
 
 }  // namespace

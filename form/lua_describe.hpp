@@ -1,0 +1,16 @@
+#pragma once
+// describe(progid) for scripts: the reference of a class as a Lua table.
+
+struct lua_State;
+
+namespace host {
+struct ClassInfo;
+}
+
+namespace form {
+
+// Pushes {class, progid, description, members = {...}, events, enums, bag}: the fields of the
+// JSON reference (ctl::reference::json), arrays as sequences from 1.
+void pushClassDescription(lua_State* L, const host::ClassInfo& info);
+
+}  // namespace form
