@@ -34,6 +34,17 @@ int16_t interpolate(int32_t n, int32_t i, double delta, int16_t start) {
     return host::cint(host::fdiv((static_cast<double>(n) - i) * delta, n) + start);
 }
 
+// The pixels the picture covers, as the run-time maps its edges. Its size in twips divided by
+// the twips per pixel (Width \ TwipsPerPixelX) falls short of that where a pixel is not a whole
+// number of twips: at 192 dpi, 7.5 twips round to 8 and the bands would stop a sixteenth short
+// of the far edge. Where the picture is a whole number of pixels at a whole number of twips per
+// pixel, the two are the same.
+void pixelSize(const host::PictureBox& picture, int32_t& width, int32_t& height) {
+    const host::PixelRect r = picture.pixelRect();
+    width = r.width();
+    height = r.height();
+}
+
 }  // namespace
 
 void Ombre::PaintGradient(host::PictureBox& picture, uint32_t farColor, uint32_t nearColor,
@@ -48,8 +59,8 @@ void Ombre::PaintGradient(host::PictureBox& picture, uint32_t farColor, uint32_t
 
     picture.Cls();
     const host::HDC dc = picture.hDC();
-    const int32_t Nh = host::intDiv(picture.Height(), Screen().twipsPerPixelY);
-    const int32_t Nw = host::intDiv(picture.Width(), Screen().twipsPerPixelX);
+    int32_t Nw, Nh;
+    pixelSize(picture, Nw, Nh);
     RECT band{0, 0, Nw, Nh};
     Channels cur = A;
     const double dr = static_cast<int16_t>(B.red - A.red);
@@ -111,8 +122,8 @@ void Ombre::MultiGradient(host::ArrayRef& ArrColor) {
     picture.setAutoRedraw(true);
     picture.Cls();
     const host::HDC dc = picture.hDC();
-    const int32_t Nh = host::intDiv(picture.Height(), Screen().twipsPerPixelY);
-    const int32_t Nw = host::intDiv(picture.Width(), Screen().twipsPerPixelX);
+    int32_t Nw, Nh;
+    pixelSize(picture, Nw, Nh);
     RECT band{0, 0, Nw, Nh};
 
     // 6. Working arrays, one row per segment.

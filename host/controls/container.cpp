@@ -119,6 +119,13 @@ void Container::clientOrigin(int32_t& x, int32_t& y) const {
     y = abs.y0 + borderPixels();
 }
 
+void Container::clientOriginTwips(double& x, double& y) const {
+    x = y = 0;
+    if (parent()) parent()->clientOriginTwips(x, y);
+    x += leftTwips() + borderPixels() * twipsPerPixelX();
+    y += topTwips() + borderPixels() * twipsPerPixelY();
+}
+
 void Container::moveToFront(Control* c) {
     auto it = std::find(z_.begin(), z_.end(), c);
     if (it == z_.end()) return;

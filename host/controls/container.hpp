@@ -50,8 +50,9 @@ class Container : public Control {
     double clientHeightTwips() const;
     // Client rectangle in the container's own parent-relative pixels.
     PixelRect clientPixelRect() const;
-    // Client origin in the user control's pixels.
+    // Client origin in the user control's pixels, and in its twips (not rounded).
     void clientOrigin(int32_t& x, int32_t& y) const;
+    void clientOriginTwips(double& x, double& y) const;
 
   protected:
     Container(ControlKind kind, std::string name, Container* parent, UserControl* root,

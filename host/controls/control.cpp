@@ -130,29 +130,34 @@ void Control::ZOrder(int position) {
         parent_->moveToBack(this);
 }
 
-PixelRect Control::pixelRect() const {
+PixelRect Control::absolutePixelRect() const {
     const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
     const double w = widthTwips(), h = heightTwips();
+    double ox = 0, oy = 0;
+    if (parent_) parent_->clientOriginTwips(ox, oy);
     PixelCache& c = pixelCache_;
-    if (c.x != x_ || c.y != y_ || c.w != w || c.h != h || c.tx != tx || c.ty != ty) {
-        c = {x_,
-             y_,
-             w,
-             h,
-             tx,
-             ty,
-             PixelRect{pixelEdge(x_, tx), pixelEdge(y_, ty), pixelEdge(x_ + w, tx),
-                       pixelEdge(y_ + h, ty)}};
+    if (c.x != x_ || c.y != y_ || c.w != w || c.h != h || c.tx != tx || c.ty != ty || c.ox != ox ||
+        c.oy != oy) {
+        const double x = ox + x_, y = oy + y_;
+        c = {
+            x_,
+            y_,
+            w,
+            h,
+            tx,
+            ty,
+            ox,
+            oy,
+            PixelRect{pixelEdge(x, tx), pixelEdge(y, ty), pixelEdge(x + w, tx), pixelEdge(y + h, ty)}};
     }
     return c.rect;
 }
 
-PixelRect Control::absolutePixelRect() const {
-    PixelRect r = pixelRect();
-    if (!parent_) return r;
+PixelRect Control::pixelRect() const {
+    if (!parent_) return absolutePixelRect();
     int32_t ox, oy;
     parent_->clientOrigin(ox, oy);
-    return r.offset(ox, oy);
+    return absolutePixelRect().offset(-ox, -oy);
 }
 
 PixelRect Control::visiblePixelRect() const {

@@ -90,7 +90,9 @@ class Control {
     double topTwips() const { return y_; }
     virtual double widthTwips() const { return w_; }
     virtual double heightTwips() const { return h_; }
-    // Pixel rectangle relative to the container's client origin (each edge rounded).
+    // Pixel rectangle relative to the container's client origin. Each edge is rounded where it
+    // lies in the user control's twips, so an edge maps to the same pixel whichever container
+    // it is measured in, also where a container starts part-way into a pixel.
     PixelRect pixelRect() const;
     // Pixel rectangle in the user control's pixels, not clipped.
     PixelRect absolutePixelRect() const;
@@ -127,8 +129,8 @@ class Control {
     double x_ = 0, y_ = 0, w_ = 0, h_ = 0;
     // The last pixel rectangle and what it was computed from: painting asks for it per fill.
     struct PixelCache {
-        double x = -1, y = -1, w = -1, h = -1, tx = 0, ty = 0;
-        PixelRect rect;
+        double x = -1, y = -1, w = -1, h = -1, tx = 0, ty = 0, ox = 0, oy = 0;
+        PixelRect rect;  // absolute
     };
     mutable PixelCache pixelCache_;
     bool visible_ = true;

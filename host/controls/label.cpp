@@ -1,6 +1,7 @@
 #include "host/controls/label.hpp"
 
 #include "host/controls/container.hpp"
+#include "host/density.hpp"
 #include "host/error.hpp"
 #include "host/user_control.hpp"
 
@@ -67,13 +68,20 @@ TextExtent Label::textExtent() const {
     return layout_.measure(caption_, font_, root().Screen().twipsPerPixelY);
 }
 
+int32_t Label::borderPixels() const {
+    return borderStyle_ == 1 ? scaledLineWidth(2, twipsPerPixelX()) : 0;
+}
+
 void Label::refreshAutoSize() const {
-    if (!sizeStale_ && sizedFontVersion_ == font_->version()) return;
+    const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
+    if (!sizeStale_ && sizedFontVersion_ == font_->version() && sizedTx_ == tx && sizedTy_ == ty)
+        return;
     const TextExtent e = textExtent();
-    const int32_t edge = borderStyle_ == 1 ? 2 : 0;
-    autoW_ = (e.width + 2 * edge) * twipsPerPixelX();
-    autoH_ = (e.height + 2 * edge) * twipsPerPixelY();
+    const int32_t edge = borderPixels();
+    autoW_ = (e.width + 2 * edge) * tx;
+    autoH_ = (e.height + 2 * edge) * ty;
     sizedFontVersion_ = font_->version();
+    sizedTx_ = tx, sizedTy_ = ty;
     sizeStale_ = false;
 }
 

@@ -32,6 +32,8 @@ class Label : public Control {
     void setAutoSize(bool v);
     int16_t BorderStyle() const { return borderStyle_; }  // 0 none, 1 sunken 3D edge
     void setBorderStyle(int16_t v);
+    // The edge's width: 2 pixels at 96 dpi, as wide as the density asks elsewhere; 0 without.
+    int32_t borderPixels() const;
 
     // An auto-sized label reports the size of its text (plus its edge) in its container's scale.
     double widthTwips() const override;
@@ -56,6 +58,7 @@ class Label : public Control {
     mutable TextLayout layout_;
     mutable double autoW_ = 0, autoH_ = 0;
     mutable uint64_t sizedFontVersion_ = 0;
+    mutable double sizedTx_ = 0, sizedTy_ = 0;  // the density the size was measured at
     mutable bool sizeStale_ = true;
     mutable uint64_t drawnFontVersion_ = 0;
 };

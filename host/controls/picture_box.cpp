@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/density.hpp"
 #include "host/error.hpp"
 #include "host/user_control.hpp"
 #include "host/variant.hpp"
@@ -26,6 +27,10 @@ void PictureBox::surfaceSize(int32_t& width, int32_t& height) const {
     }
     width = c.width;
     height = c.height;
+}
+
+int32_t PictureBox::borderPixels() const {
+    return borderStyle_ == 1 ? scaledLineWidth(2, twipsPerPixelX()) : 0;
 }
 
 void PictureBox::setBorderStyle(int16_t v) {

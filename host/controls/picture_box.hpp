@@ -16,7 +16,7 @@ class PictureBox : public Container, public DrawSurface {
     PictureBox(std::string name, Container* parent, UserControl* root);
     ~PictureBox() override;
 
-    // 0 none, 1 a 2-pixel sunken 3D edge that takes space from the client area.
+    // 0 none, 1 a sunken 3D edge (2 pixels at 96 dpi) that takes space from the client area.
     int16_t BorderStyle() const { return borderStyle_; }
     void setBorderStyle(int16_t v);
     // Drawing always persists here; the flag is kept for the code that sets it.
@@ -46,7 +46,8 @@ class PictureBox : public Container, public DrawSurface {
         return opaque_;
     }
 
-    int32_t borderPixels() const override { return borderStyle_ == 1 ? 2 : 0; }
+    // The sunken edge: 2 pixels at 96 dpi, as wide as the density asks elsewhere.
+    int32_t borderPixels() const override;
 
     // DrawSurface: the client area as it is now.
     int32_t surfaceWidth() const override;

@@ -33,8 +33,10 @@ inline constexpr Frame3D kSunkenEdge{
 inline constexpr Frame3D kRaisedEdge{
     {EdgeRing{sys::Light3D, sys::DarkShadow3D}, EdgeRing{sys::ButtonHighlight, sys::ButtonShadow}}};
 
-// Draws the frame's rings inward from `rect`, clipped to `clip`. The top-right and bottom-left
-// corner pixels of a ring take the bottom-right colour.
-void drawFrame3D(Image& target, const PixelRect& rect, const Frame3D& frame, const PixelRect& clip);
+// Draws the frame's rings inward from `rect`, clipped to `clip`, `width` pixels in all (the
+// outer ring takes the odd pixel). The top-right and bottom-left corners of a ring take the
+// bottom-right colour.
+void drawFrame3D(Image& target, const PixelRect& rect, const Frame3D& frame, const PixelRect& clip,
+                 int32_t width);
 
 }  // namespace host

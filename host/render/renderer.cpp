@@ -10,6 +10,7 @@
 #include "host/controls/label.hpp"
 #include "host/controls/picture_box.hpp"
 #include "host/controls/shape.hpp"
+#include "host/density.hpp"
 #include "host/render/frame3d.hpp"
 #include "host/user_control.hpp"
 
@@ -154,9 +155,12 @@ void drawShape(Image& t, const Shape& s, const PixelRect& r, const PixelRect& pa
     }
     if (s.BorderStyle() == 0) return;
     const uint32_t c = pixelOf(s.BorderColor());
-    const int32_t bw =
-        std::min<int32_t>({s.BorderWidth(), (r.width() + 1) / 2, (r.height() + 1) / 2});
-    const bool dashed = s.BorderStyle() >= 2 && s.BorderStyle() <= 5 && bw == 1;
+    const double tpp = s.root().Screen().twipsPerPixelX;
+    const int32_t bw = std::min<int32_t>(
+        {scaledLineWidth(s.BorderWidth(), tpp), (r.width() + 1) / 2, (r.height() + 1) / 2});
+    // Dashes belong to one-pixel borders (at 96 dpi); they lengthen with the line's width.
+    const bool dashed = s.BorderStyle() >= 2 && s.BorderStyle() <= 5 && s.BorderWidth() == 1;
+    const int32_t dashUnit = scaledLineWidth(1, tpp);
     for (int32_t i = 0; i < bw; ++i) {
         const PixelRect ring{r.x0 + i, r.y0 + i, r.x1 - i, r.y1 - i};
         if (!dashed) {
@@ -167,12 +171,12 @@ void drawShape(Image& t, const Shape& s, const PixelRect& r, const PixelRect& pa
             continue;
         }
         for (int32_t x = ring.x0; x < ring.x1; ++x) {
-            if (!dashOn(s.BorderStyle(), x - ring.x0)) continue;
+            if (!dashOn(s.BorderStyle(), (x - r.x0) / dashUnit)) continue;
             if (paint.contains(x, ring.y0)) t.setPixel(x, ring.y0, c);
             if (paint.contains(x, ring.y1 - 1)) t.setPixel(x, ring.y1 - 1, c);
         }
         for (int32_t y = ring.y0; y < ring.y1; ++y) {
-            if (!dashOn(s.BorderStyle(), y - ring.y0)) continue;
+            if (!dashOn(s.BorderStyle(), (y - r.y0) / dashUnit)) continue;
             if (paint.contains(ring.x0, y)) t.setPixel(ring.x0, y, c);
             if (paint.contains(ring.x1 - 1, y)) t.setPixel(ring.x1 - 1, y, c);
         }
@@ -183,8 +187,8 @@ void drawLabel(Image& t, const Label& l, const PixelRect& r, const PixelRect& pa
     const PixelRect vis = r.intersect(paint);
     if (vis.empty()) return;
     if (l.BackStyle() == 1) fill(t, vis, pixelOf(l.BackColor()));
-    const int32_t edge = l.BorderStyle() == 1 ? 2 : 0;
-    if (edge) drawFrame3D(t, r, kSunkenEdge, paint);
+    const int32_t edge = l.borderPixels();
+    if (edge) drawFrame3D(t, r, kSunkenEdge, paint, edge);
     l.noteDrawnFontVersion();
     if (l.Caption().empty()) return;
     const PixelRect area{r.x0 + edge, r.y0 + edge, r.x1 - edge, r.y1 - edge};
@@ -228,10 +232,10 @@ void drawControl(Image& t, Control& c, const Clips& clips) {
             const PixelRect copied = opaque.intersect(inner.paint);
             const bool allCopied = copied == inner.paint;
             const bool hidden = allCopied || coveredByWindowedChild(box, inner.paint);
-            // A hidden client needs no background; the 2-pixel edge paints every pixel of the
-            // border ring itself.
+            // A hidden client needs no background; the edge paints every pixel of the border
+            // ring itself.
             if (!hidden) fill(t, r.intersect(paint), pixelOf(box.BackColor()));
-            if (box.BorderStyle() == 1) drawFrame3D(t, r, kSunkenEdge, paint);
+            if (box.BorderStyle() == 1) drawFrame3D(t, r, kSunkenEdge, paint, box.borderPixels());
             if (drawn) {
                 if (allCopied)
                     copyDrawn(t, *drawn, ox, oy, copied);
@@ -255,7 +259,8 @@ void drawControl(Image& t, Control& c, const Clips& clips) {
         case ControlKind::CheckBox: {
             auto& box = static_cast<CheckBox&>(c);
             fill(t, r.intersect(paint), pixelOf(box.BackColor()));
-            drawFrame3D(t, r, kRaisedEdge, paint);
+            drawFrame3D(t, r, kRaisedEdge, paint,
+                        scaledLineWidth(2, box.root().Screen().twipsPerPixelX));
             break;
         }
     }

@@ -6,6 +6,7 @@
 #include "host/controls/label.hpp"
 #include "host/controls/picture_box.hpp"
 #include "host/controls/shape.hpp"
+#include "host/density.hpp"
 #include "host/gdi.hpp"
 #include "host/render/frame3d.hpp"
 #include "host/render/tree_dump.hpp"
@@ -402,6 +403,84 @@ TEST_F(RenderTest, SubtreeDrawsOneConstituentWhereItLiesAndNothingElse) {
                                 {17, 17, kBlue, "what it contains"},
                                 {65, 5, kBlack, "its sibling is not drawn"},
                                 {5, 5, kBlack, "nor the control's background"}});
+}
+
+TEST(ScaledLineWidth, IsTheWidthAt96DpiTimesDpiOver96RoundedAtLeastOne) {
+    struct Case {
+        int32_t at96;
+        double twipsPerPixel;
+        int32_t want;
+    };
+    for (const Case& c : {Case{2, 15, 2},
+                          {1, 15, 1},
+                          {2, 7.5, 4},
+                          {2, 10, 3},
+                          {1, 10, 2},
+                          {2, 20, 2},
+                          {1, 20, 1},
+                          {1, 30, 1},
+                          {3, 1440.0 / 168, 5},
+                          {0, 7.5, 0}})
+        EXPECT_EQ(scaledLineWidth(c.at96, c.twipsPerPixel), c.want)
+            << c.at96 << " px at " << 1440 / c.twipsPerPixel << " dpi";
+}
+
+// At 192 dpi every edge and line the run-time draws is twice as wide; the client area of a
+// box with an edge starts inside it.
+TEST(RenderAtHighDensity, EdgesAndBordersScaleWithTheDensity) {
+    BasicSite site;
+    site.screenMetrics().twipsPerPixelX = site.screenMetrics().twipsPerPixelY = 7.5f;
+    BareControl uc{site};
+    uc.setExtent(100 * 7.5, 50 * 7.5);
+    uc.setBackColor(kOleWhite);
+    PictureBox& pic = uc.add<PictureBox>("Pic");
+    pic.setBackColor(kOleRed);
+    pic.Move(0, 0, 20 * 7.5, 20 * 7.5);
+    CheckBox& panel = uc.add<CheckBox>("Panel");
+    panel.setBackColor(kOleGreen);
+    panel.Move(30 * 7.5, 0, 20 * 7.5, 20 * 7.5);
+    Shape& outline = uc.add<Shape>("Outline");
+    outline.setBorderColor(kOleBlue);
+    outline.Move(60 * 7.5, 0, 20 * 7.5, 20 * 7.5);
+    Label& sunken = uc.add<Label>("Sunken");
+    sunken.setBorderStyle(1);
+    sunken.setBackColor(kOleGreen);
+    sunken.Move(0, 25 * 7.5, 20 * 7.5, 20 * 7.5);
+    EXPECT_EQ(pic.borderPixels(), 4);
+    EXPECT_FLOAT_EQ(pic.ScaleWidth(), 12 * 7.5f) << "20 pixels less two 4-pixel edges";
+    const uint32_t shadow = sysPixel(kSunkenEdge.rings[0].topLeft);
+    const uint32_t dark = sysPixel(kSunkenEdge.rings[1].topLeft);
+    expectProbes(render(uc), {
+                                 {5, 0, shadow, "sunken outer ring, first pixel"},
+                                 {5, 1, shadow, "sunken outer ring, second pixel"},
+                                 {5, 2, dark, "sunken inner ring, first pixel"},
+                                 {5, 3, dark, "sunken inner ring, second pixel"},
+                                 {4, 4, kRed, "client area inside the 4-pixel edge"},
+                                 {31, 5, sysPixel(kRaisedEdge.rings[0].topLeft), "raised outer"},
+                                 {33, 5, sysPixel(kRaisedEdge.rings[1].topLeft), "raised inner"},
+                                 {34, 5, kGreen, "raised face"},
+                                 {61, 5, kBlue, "outline, second pixel"},
+                                 {62, 5, kWhite, "inside the outline"},
+                                 {3, 30, dark, "label edge, inner ring"},
+                                 {4, 30, kGreen, "label face inside its edge"},
+                             });
+}
+
+// A container that starts part-way into a pixel: a label spanning its whole scale ends at its
+// last client pixel, not short of it.
+TEST_F(RenderTest, AContainerAtAFractionalPixelIsCoveredToItsEdge) {
+    PictureBox& pic = box(uc, "Pic", kOleRed);
+    pic.Move(6, 6, 303, 150);  // 0.4 px in, 20.2 px wide: pixels 0 to 20
+    pic.setScaleWidth(512);
+    pic.setScaleHeight(512);
+    Label& strip = pic.add<Label>("Strip");
+    strip.setBackColor(kOleGreen);
+    strip.Move(0, 0, 512, 512);
+    ASSERT_EQ(pic.absolutePixelRect(), (PixelRect{0, 0, 21, 10}));
+    const Image img = render(uc);
+    for (int32_t x = 0; x < 21; ++x)
+        EXPECT_EQ(argbText(img.pixel(x, 5)), argbText(kGreen)) << "column " << x;
+    EXPECT_EQ(img.pixel(21, 5), kWhite);
 }
 
 }  // namespace
