@@ -42,10 +42,12 @@ constexpr const char* kUsage =
     "  --log-events    print every event a control raises, one line each\n"
     "  --strict        a form-file entry a control does not read is an error, not a warning\n"
     "  --help          this text\n"
+    "  --version       the program's version\n"
     "\n"
-    "Controls come from the control modules named in the registry: $CTL_REGISTRY, else\n"
-    "$XDG_CONFIG_HOME/ctl/registry, else ~/.config/ctl/registry. Register a module with\n"
-    "\"regctl register MODULE\".\n";
+    "Controls come from the control modules named in the registry: $CTL_REGISTRY alone when it\n"
+    "is set, else the user's ($XDG_CONFIG_HOME/ctl/registry, else ~/.config/ctl/registry), then\n"
+    "the system's (ctl/registry in each folder of $XDG_CONFIG_DIRS, else /etc/xdg/ctl/registry).\n"
+    "Register a module with \"regctl register MODULE\".\n";
 
 struct Options {
     bool design = false;
@@ -88,6 +90,9 @@ Options parse(int argc, char** argv) {
         };
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else if (a == "--version") {
+            std::puts("formhost (formbars) " FORMBARS_VERSION);
             std::exit(0);
         } else if (a == "--design") {
             o.design = true;
@@ -155,7 +160,7 @@ int run(const Options& o) {
         1440.0f / static_cast<float>(o.dpi);
     EventPrinter printer;
     if (o.logEvents) settings.sink = &printer;
-    const form::RegisteredClasses classes(ctl::registry::registryPath());
+    const form::RegisteredClasses classes(ctl::registry::registrySearchPath());
 
     if (o.command == "describe") {
         const host::ClassInfo* info = classes.find(o.operands[0]);

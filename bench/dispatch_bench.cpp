@@ -7,49 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "counted_alloc.hpp"
 #include "host/dispatch.hpp"
-
-namespace {
-uint64_t gAllocations = 0;  // the benchmarks run on one thread
-
-void* countedAlloc(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* countedAlignedAlloc(std::size_t n, std::align_val_t a) {
-    ++gAllocations;
-    const auto align = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-// The array and nothrow forms forward to these by default.
-void* operator new(std::size_t n) {
-    return countedAlloc(n);
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    return countedAlignedAlloc(n, a);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -126,16 +89,14 @@ const ClassInfo& Meter::classInfo() const {
 template <class Put>
 int32_t runCounted(benchmark::State& state, Put put) {
     int32_t i = 0, last = -1;
-    const uint64_t before = gAllocations;
+    const uint64_t before = bench::allocations();
     for (auto _ : state) {
         put(i);
         last = i;
         i = (i + 1) & 0xFFFF;
     }
-    const uint64_t allocations = gAllocations - before;
-    state.counters["allocs/iter"] =
-        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-    if (allocations != 0) state.SkipWithError("the put allocated on the heap");
+    if (bench::reportAllocations(state, before) != 0)
+        state.SkipWithError("the put allocated on the heap");
     return last;
 }
 

@@ -4,8 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "counted_alloc.hpp"
 #include "host/gdi.hpp"
 #include "host/property_bag.hpp"
 #include "ombre/ombre.hpp"
@@ -31,35 +33,62 @@ struct Bar {
     }
 };
 
+// Fills and heap allocations per iteration of the loop that ran since `fills` and `allocs`.
+void countWork(benchmark::State& state, uint64_t fills, uint64_t allocs) {
+    state.counters["fills"] = benchmark::Counter(
+        static_cast<double>(host::gdiCounters().fills - fills), benchmark::Counter::kAvgIterations);
+    bench::reportAllocations(state, allocs);
+}
+
 void BM_ValueByDispidMovesCover(benchmark::State& state) {
     Bar b(kSizes[0]);
     host::Variant v[2] = {host::Variant(int32_t{20}), host::Variant(int32_t{80})};
-    const uint64_t fills = host::gdiCounters().fills;
+    const uint64_t fills = host::gdiCounters().fills, allocs = bench::allocations();
     int i = 0;
     for (auto _ : state) {
         host::invoke(b.bar, 0x68030009, host::InvokeKind::Let, {&v[i ^= 1], 1}, nullptr, nullptr);
     }
-    state.counters["fills"] = static_cast<double>(host::gdiCounters().fills - fills);
+    countWork(state, fills, allocs);
 }
 BENCHMARK(BM_ValueByDispidMovesCover);
+
+// The same through the name, as a late-bound caller without cached DISPIDs does.
+void BM_ValueByNameMovesCover(benchmark::State& state) {
+    Bar b(kSizes[0]);
+    const std::string name = "value";  // not a literal the compiler could match at build time
+    host::Variant v[2] = {host::Variant(int32_t{20}), host::Variant(int32_t{80})};
+    const uint64_t fills = host::gdiCounters().fills, allocs = bench::allocations();
+    int i = 0;
+    for (auto _ : state) {
+        const host::DISPID id = host::getIDOfName(b.bar.classInfo(), name);
+        host::invoke(b.bar, id, host::InvokeKind::Let, {&v[i ^= 1], 1}, nullptr, nullptr);
+    }
+    countWork(state, fills, allocs);
+}
+BENCHMARK(BM_ValueByNameMovesCover);
 
 void BM_ValueByDispidSamePercent(benchmark::State& state) {
     Bar b(kSizes[0]);
     b.bar.let_Max(1000);
     host::Variant v[2] = {host::Variant(int32_t{500}), host::Variant(int32_t{501})};
+    const uint64_t fills = host::gdiCounters().fills, allocs = bench::allocations();
     int i = 0;
     for (auto _ : state)
         host::invoke(b.bar, 0x68030009, host::InvokeKind::Let, {&v[i ^= 1], 1}, nullptr, nullptr);
+    countWork(state, fills, allocs);
 }
 BENCHMARK(BM_ValueByDispidSamePercent);
 
 void BM_PaintGradient(benchmark::State& state) {
     const Size& s = kSizes[state.range(0)];
     Bar b(s);
+    b.bar.PaintGradient(*b.bar.Picture1, 0xFFFFFF, 0, s.orientation);  // the size's first paint
+    const uint64_t fills = host::gdiCounters().fills, allocs = bench::allocations();
     for (auto _ : state) {
         b.bar.PaintGradient(*b.bar.Picture1, 0xFFFFFF, 0, s.orientation);
         benchmark::DoNotOptimize(b.bar.Picture1->persistentImage());  // completes the fills
     }
+    countWork(state, fills, allocs);
     state.SetLabel(std::to_string(s.w) + "x" + std::to_string(s.h));
 }
 BENCHMARK(BM_PaintGradient)->DenseRange(0, 3);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "counted_alloc.hpp"
 #include "host/dispatch.hpp"
 #include "host/gdi.hpp"
 #include "prg/prg.hpp"
@@ -41,25 +42,27 @@ void BM_ValueByDispid(benchmark::State& state) {
     Bar b(kSizes[0]);
     b.bar.let_ProgressStyle(static_cast<int32_t>(state.range(0)));
     host::Variant v[2] = {host::Variant(int16_t{20}), host::Variant(int16_t{80})};
-    const uint64_t fills = host::gdiCounters().fills;
+    const uint64_t fills = host::gdiCounters().fills, allocs = bench::allocations();
     int i = 0;
     for (auto _ : state) {
         host::invoke(b.bar, 0x6803000A, host::InvokeKind::Let, {&v[i ^= 1], 1}, nullptr, nullptr);
     }
     state.counters["fills"] = static_cast<double>(host::gdiCounters().fills - fills);
+    bench::reportAllocations(state, allocs);
     state.SetLabel(state.range(0) == prg::StaticStyle ? "StaticStyle" : "DynamicStyle");
 }
 BENCHMARK(BM_ValueByDispid)->Arg(prg::StaticStyle)->Arg(prg::DynamicStyle);
 
 void BM_RedrawGradient(benchmark::State& state) {
     Bar b(kSizes[state.range(0)]);
-    const uint64_t fills = host::gdiCounters().fills;
+    const uint64_t fills = host::gdiCounters().fills, allocs = bench::allocations();
     for (auto _ : state) {
         b.bar.RedrawGradient();
         benchmark::DoNotOptimize(b.bar.ProgressPic->persistentImage());  // completes the fills
     }
     state.counters["fills"] = benchmark::Counter(
         static_cast<double>(host::gdiCounters().fills - fills), benchmark::Counter::kAvgIterations);
+    bench::reportAllocations(state, allocs);
     state.SetLabel(b.label());
 }
 BENCHMARK(BM_RedrawGradient)->DenseRange(0, 1);

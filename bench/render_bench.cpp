@@ -1,9 +1,11 @@
 // Rendering a 281 x 52 pixel control (a gradient picture box with a 3D edge, a cover panel and
-// a caption), next to memset of the same pixels (the memory limit) and PNG encoding.
+// a caption), Ombre and Prg at that size, next to memset of the same pixels (the memory limit) and
+// PNG encoding.
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "host/codec/png_encode.hpp"
@@ -11,6 +13,8 @@
 #include "host/controls/picture_box.hpp"
 #include "host/render/renderer.hpp"
 #include "host/user_control.hpp"
+#include "ombre/ombre.hpp"
+#include "prg/prg.hpp"
 #include "quiet_site.hpp"
 
 namespace {
@@ -74,6 +78,64 @@ void BM_RenderAfterCaptionChange(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RenderAfterCaptionChange);
+
+// The two controls at the same size, drawn whole: Ombre (0) and Prg (1), each with a caption.
+struct Controls {
+    bench::QuietSite site;
+    ombre::Ombre ombre{site};
+    prg::Prg prg{site};
+    Controls() {
+        ombre.initialize();
+        ombre.initNew();
+        ombre.setExtent(kW * 15, kH * 15);
+        ombre.let_Caption("Загрузка");
+        ombre.let_Value(50);
+        prg.initialize();
+        prg.initNew();
+        prg.setExtent(kW * 15, kH * 15);
+        prg.let_value(50);
+        prg.let_Caption("Загрузка");
+    }
+    host::UserControl& pick(int64_t which) {
+        return which ? static_cast<host::UserControl&>(prg)
+                     : static_cast<host::UserControl&>(ombre);
+    }
+};
+
+void BM_ControlRenderUnchanged(benchmark::State& state) {
+    Controls c;
+    host::UserControl& control = c.pick(state.range(0));
+    host::Image target(kW, kH);
+    const host::PixelRect all{0, 0, kW, kH};
+    host::render(control, target, all);
+    for (auto _ : state) {
+        host::render(control, target, all);
+        benchmark::DoNotOptimize(target.data());
+    }
+    state.SetLabel(state.range(0) ? "Prg" : "Ombre");
+}
+BENCHMARK(BM_ControlRenderUnchanged)->Arg(0)->Arg(1);
+
+// A caption change each time, then the whole control drawn.
+void BM_ControlRenderAfterCaptionChange(benchmark::State& state) {
+    Controls c;
+    host::UserControl& control = c.pick(state.range(0));
+    host::Image target(kW, kH);
+    const host::PixelRect all{0, 0, kW, kH};
+    int v = 0;
+    for (auto _ : state) {
+        v = (v + 1) % 100;
+        std::string caption = "Шаг " + std::to_string(v);
+        if (state.range(0))
+            c.prg.let_Caption(std::move(caption));
+        else
+            c.ombre.let_Caption(std::move(caption));
+        host::render(control, target, all);
+        benchmark::DoNotOptimize(target.data());
+    }
+    state.SetLabel(state.range(0) ? "Prg" : "Ombre");
+}
+BENCHMARK(BM_ControlRenderAfterCaptionChange)->Arg(0)->Arg(1);
 
 void BM_MemsetSamePixels(benchmark::State& state) {
     std::vector<uint32_t> pixels(kW * kH);

@@ -21,7 +21,8 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build/demo -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCH=OFF >/dev/null
+cmake -S . -B build/demo -G Ninja -DCMAKE_BUILD_TYPE=Release -DFORMBARS_BUILD_TESTS=OFF \
+    -DFORMBARS_BUILD_BENCH=OFF >/dev/null
 cmake --build build/demo --target formhost regctl Ombrebar Velubar -j "$(nproc)"
 
 # A container loads a module only from a file nobody else can change.

@@ -3,11 +3,7 @@
 --   formhost run examples/prg_styles.lua [FOLDER]
 
 local out = arg[1]
-local ok, first = pcall(create, "VelubarLib.Prg", "Static")
-if not ok then
-  print("this formhost has no VelubarLib.Prg: " .. tostring(first))
-  return
-end
+local first = create("VelubarLib.Prg", "Static")
 size(first, 4500, 450)
 first.value = 40
 assert(first.value == 40)

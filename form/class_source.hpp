@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "form/embedded_control.hpp"
 #include "host/class_table.hpp"
@@ -42,20 +43,20 @@ class LinkedClasses final : public ClassSource {
     const host::ClassTable& table_;
 };
 
-// Classes of the control modules named in a registry file. Descriptions come from the modules'
-// type libraries, read without running them; a module is loaded, with every check, when its
-// first instance is created.
+// Classes of the control modules named in registry files, the first file that names a class
+// winning. Descriptions come from the modules' type libraries, read without running them; a
+// module is loaded, with every check, when its first instance is created.
 class RegisteredClasses final : public ClassSource {
   public:
+    explicit RegisteredClasses(std::vector<std::string> registries);
     explicit RegisteredClasses(std::string registryFile);
-    const std::string& registryFile() const { return registryFile_; }
     const host::ClassInfo* find(std::string_view progId) const override;
     std::unique_ptr<EmbeddedControl> create(std::string_view progId,
                                             host::Site& site) const override;
-    std::string origin() const override { return "in the registry " + registryFile_; }
+    std::string origin() const override;
 
   private:
-    std::string registryFile_;
+    std::vector<std::string> registries_;
     // By module path: descriptions stay valid for the life of the source.
     mutable std::map<std::string, std::shared_ptr<const host::ClassInfo>, std::less<>> known_;
 };

@@ -9,8 +9,6 @@
 
 namespace form {
 
-namespace {}  // namespace
-
 host::PixelRect FormCanvas::update() {
     const host::ScreenMetrics& s = form_->environment().screen;
     const int32_t w = host::pixelEdge(form_->width, s.twipsPerPixelX);

@@ -52,29 +52,36 @@ class ModuleControl final : public EmbeddedControl {
 
 }  // namespace
 
+RegisteredClasses::RegisteredClasses(std::vector<std::string> registries)
+    : registries_(std::move(registries)) {}
+
 RegisteredClasses::RegisteredClasses(std::string registryFile)
-    : registryFile_(std::move(registryFile)) {}
+    : RegisteredClasses(std::vector<std::string>{std::move(registryFile)}) {}
+
+std::string RegisteredClasses::origin() const {
+    return "in " + ctl::registry::describeRegistries(registries_);
+}
 
 const host::ClassInfo* RegisteredClasses::find(std::string_view progId) const {
-    std::optional<ctl::registry::Entry> entry;
+    std::optional<ctl::registry::FoundEntry> found;
     try {
-        entry = ctl::registry::RegistryFile::read(registryFile_).find(progId);
+        found = ctl::registry::findInRegistries(progId, registries_);
     } catch (const std::runtime_error& e) {
         throw host::RuntimeError(host::err::CannotCreateObject, e.what());
     }
-    if (!entry) return nullptr;
-    auto it = known_.find(entry->module);
+    if (!found) return nullptr;
+    const std::string& module = found->entry.module;
+    auto it = known_.find(module);
     if (it == known_.end()) {
-        std::shared_ptr<const host::ClassInfo> info = ctl::client::describeClass(entry->module);
-        it = known_.emplace(entry->module, std::move(info)).first;
+        std::shared_ptr<const host::ClassInfo> info = ctl::client::describeClass(module);
+        it = known_.emplace(module, std::move(info)).first;
     }
     return it->second.get();
 }
 
 std::unique_ptr<EmbeddedControl> RegisteredClasses::create(std::string_view progId,
                                                            host::Site& site) const {
-    return std::make_unique<ModuleControl>(
-        ctl::client::createInstance(progId, site, registryFile_));
+    return std::make_unique<ModuleControl>(ctl::client::createInstance(progId, site, registries_));
 }
 
 }  // namespace form

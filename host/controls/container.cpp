@@ -27,7 +27,7 @@ const Container::Axes& Container::axes() const {
     // The screen read directly, as twipsPerPixelX/Y do, and the extent as stored (containers
     // keep their size as set): this runs for every point drawn and every constituent moved.
     const ScreenMetrics& screen = root().Screen();
-    if (axes_.epoch == extentEpoch() && axes_.tx == screen.twipsPerPixelX &&
+    if (axes_.version == scaleVersion_ && axes_.tx == screen.twipsPerPixelX &&
         axes_.ty == screen.twipsPerPixelY && axes_.w == w_ && axes_.h == h_)
         return axes_;
     return remapAxes();
@@ -35,7 +35,7 @@ const Container::Axes& Container::axes() const {
 
 const Container::Axes& Container::remapAxes() const {
     const ScreenMetrics& screen = root().Screen();
-    axes_ = {extentEpoch(),
+    axes_ = {scaleVersion_,
              screen.twipsPerPixelX,
              screen.twipsPerPixelY,
              w_,
@@ -66,7 +66,7 @@ void Container::setScaleWidth(double v) {
     if (!userY_) scaleHeight_ = axisY().reportedExtent(), userY_ = true;
     scaleWidth_ = s;
     userX_ = true;
-    bumpGeometryEpoch();
+    bumpScaleVersion();
     invalidate();
 }
 
@@ -76,7 +76,7 @@ void Container::setScaleHeight(double v) {
     if (!userX_) scaleWidth_ = axisX().reportedExtent(), userX_ = true;
     scaleHeight_ = s;
     userY_ = true;
-    bumpGeometryEpoch();
+    bumpScaleVersion();
     invalidate();
 }
 
@@ -85,7 +85,7 @@ void Container::setScaleLeft(double v) {
     if (!userX_) scaleWidth_ = axisX().reportedExtent(), userX_ = true;
     if (!userY_) scaleHeight_ = axisY().reportedExtent(), userY_ = true;
     scaleLeft_ = s;
-    bumpGeometryEpoch();
+    bumpScaleVersion();
 }
 
 void Container::setScaleTop(double v) {
@@ -93,7 +93,7 @@ void Container::setScaleTop(double v) {
     if (!userX_) scaleWidth_ = axisX().reportedExtent(), userX_ = true;
     if (!userY_) scaleHeight_ = axisY().reportedExtent(), userY_ = true;
     scaleTop_ = s;
-    bumpGeometryEpoch();
+    bumpScaleVersion();
 }
 
 void Container::setBackColor(OLE_COLOR c) {

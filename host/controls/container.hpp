@@ -60,20 +60,26 @@ class Container : public Control {
     friend class Control;
     void moveToFront(Control* c);
     void moveToBack(Control* c);
-    // Both mappings at once, for drawing that maps points on both axes.
-    // Kept for the container's own extent: a change elsewhere (a constituent resized) leaves
-    // it valid.
+    // Both mappings at once, for drawing that maps points on both axes. Kept for the
+    // container's own extent, scale and border: a change elsewhere (a constituent resized, the
+    // container itself moved) leaves it valid.
     struct Axes {
-        uint64_t epoch = 0;
+        uint64_t version = 0;
         float tx = 0, ty = 0;
         double w = 0, h = 0;
         ScaleAxis x, y;
     };
     const Axes& axes() const;
+    // A change of how this container maps its scale: its scale or its border.
+    void bumpScaleVersion() {
+        ++scaleVersion_;
+        bumpGeometryVersion();
+    }
 
   private:
     [[gnu::noinline]] const Axes& remapAxes() const;
     mutable Axes axes_;
+    uint64_t scaleVersion_ = 1;
     std::vector<std::unique_ptr<Control>> owned_;
     std::vector<Control*> z_;
     bool userX_ = false, userY_ = false;

@@ -27,11 +27,7 @@ std::string_view kindName(ControlKind kind) {
     return "?";
 }
 
-namespace detail {
-uint64_t gGeometryEpoch = 1;
-uint64_t gExtentEpoch = 1;
-}  // namespace detail
-using detail::gGeometryEpoch;
+namespace detail {}  // namespace detail
 
 Control::Control(ControlKind kind, std::string name, Container* parent, UserControl* root)
     : kind_(kind), name_(std::move(name)), parent_(parent), root_(root) {}
@@ -112,7 +108,7 @@ void Control::setGeometryTwips(double x, double y, double w, double h) {
     if (x == x_ && y == y_ && w == w_ && h == h_) return;
     invalidate();
     x_ = x, y_ = y, w_ = w, h_ = h;
-    ++gGeometryEpoch;
+    bumpGeometryVersion();
 }
 
 void Control::setVisible(bool v) {

@@ -31,25 +31,6 @@ struct ControlEvents {
     std::function<void(int16_t& KeyCode, int16_t& Shift)> KeyUp;
 };
 
-// Grows on every change of any constituent's geometry, so derived sizes can be cached cheaply.
-// The extent epoch grows only on scale and border changes: a container's scale mapping is kept
-// for its own size, so moving or resizing a constituent does not make it map its scale anew.
-namespace detail {
-extern uint64_t gGeometryEpoch;
-extern uint64_t gExtentEpoch;
-}  // namespace detail
-inline uint64_t geometryEpoch() {
-    return detail::gGeometryEpoch;
-}
-inline uint64_t extentEpoch() {
-    return detail::gExtentEpoch;
-}
-// Anything that changes how a container maps its scale (a size, a scale, a border) calls this.
-inline void bumpGeometryEpoch() {
-    ++detail::gGeometryEpoch;
-    ++detail::gExtentEpoch;
-}
-
 class Control {
   public:
     virtual ~Control() = default;
@@ -112,6 +93,11 @@ class Control {
     // font object's attributes).
     virtual bool contentStale() const { return false; }
 
+    // Grows on every change of this control's own rectangle (and, for a container, of its scale
+    // or border), so what is derived from them can be cached against it; nothing elsewhere in
+    // the tree moves it.
+    uint64_t geometryVersion() const { return geometryVersion_; }
+
   protected:
     Control(ControlKind kind, std::string name, Container* parent, UserControl* root);
     double twipsPerPixelX() const;
@@ -119,6 +105,7 @@ class Control {
     // Applies a physical rectangle; derived classes react to size changes.
     virtual void setGeometryTwips(double x, double y, double w, double h);
     void markDirty();
+    void bumpGeometryVersion() { ++geometryVersion_; }
 
   private:
     friend class Container;
@@ -136,6 +123,7 @@ class Control {
     bool visible_ = true;
     bool dirty_ = false;
     PixelRect lastDrawn_;
+    uint64_t geometryVersion_ = 1;  // caches start at 0: never current
 };
 
 }  // namespace host

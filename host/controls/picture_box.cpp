@@ -21,9 +21,9 @@ PictureBox::~PictureBox() {
 void PictureBox::surfaceSize(int32_t& width, int32_t& height) const {
     const ScreenMetrics& s = root().Screen();
     ClientSize& c = clientSize_;
-    if (c.epoch != geometryEpoch() || c.tx != s.twipsPerPixelX || c.ty != s.twipsPerPixelY) {
+    if (c.version != geometryVersion() || c.tx != s.twipsPerPixelX || c.ty != s.twipsPerPixelY) {
         const PixelRect r = clientPixelRect();
-        c = {geometryEpoch(), s.twipsPerPixelX, s.twipsPerPixelY, r.width(), r.height()};
+        c = {geometryVersion(), s.twipsPerPixelX, s.twipsPerPixelY, r.width(), r.height()};
     }
     width = c.width;
     height = c.height;
@@ -37,7 +37,7 @@ void PictureBox::setBorderStyle(int16_t v) {
     if (v != 0 && v != 1) raise(err::InvalidPropertyValue);
     if (v == borderStyle_) return;
     borderStyle_ = v;
-    bumpGeometryEpoch();
+    bumpScaleVersion();
     invalidate();
 }
 
@@ -61,7 +61,8 @@ void PictureBox::setForeColor(OLE_COLOR c) {
 void PictureBox::Cls() {
     if (!drawn_.empty() || !pending_.empty()) invalidate();
     pending_.clear();
-    drawn_ = Image();
+    // The pixels stay allocated for the repaint that usually follows; nothing shows them.
+    if (!drawn_.empty()) blank_ = true;
     opaque_ = {};
 }
 
@@ -83,7 +84,9 @@ void PictureBox::noteOpaque(const PixelRect& r) const {
 
 const Image* PictureBox::persistentImage() const {
     flushPending();
-    return drawn_.empty() ? nullptr : &drawn_;
+    if (drawn_.empty() || blank_) return nullptr;
+    stale_.zeroAll(drawn_);
+    return &drawn_;
 }
 
 HDC PictureBox::hDC() {
@@ -94,8 +97,21 @@ HDC PictureBox::hDC() {
 // The first drawing allocates the client area as it is then (the area drawing can reach);
 // later drawing past it grows the image. Shrinking the box never crops what was drawn, so
 // growing back shows it again.
-void PictureBox::ensureCovers(int32_t width, int32_t height) {
+void PictureBox::ensureCovers(int32_t width, int32_t height) const {
+    if (blank_) {
+        // What a first drawing allocates; the pixels kept through Cls serve if the size is the
+        // same, their rows zeroed only where drawing does not cover them.
+        blank_ = false;
+        const int32_t w = std::max(width, surfaceWidth());
+        const int32_t h = std::max(height, surfaceHeight());
+        if (w == drawn_.width() && h == drawn_.height()) {
+            stale_.markAll(drawn_);
+            return;
+        }
+        drawn_ = Image();
+    }
     if (width <= drawn_.width() && height <= drawn_.height()) return;
+    stale_.zeroAll(drawn_);
     const int32_t w = std::max({width, drawn_.width(), surfaceWidth()});
     const int32_t h = std::max({height, drawn_.height(), surfaceHeight()});
     Image grown(w, h, 0);
@@ -140,6 +156,10 @@ void PictureBox::fillClipped(const RECT& rect, COLORREF color) {
 
 void PictureBox::fillNow(const RECT& r, uint32_t argb) {
     ensureCovers(r.right, r.bottom);
+    if (r.left <= 0 && r.right >= drawn_.width())
+        stale_.drawnAcross(r.top, r.bottom);
+    else
+        stale_.zeroBeforeDrawing(drawn_, r.top, r.bottom);
     drawn_.fillRect(r.left, r.top, r.right, r.bottom, argb);
     noteOpaque({r.left, r.top, r.right, r.bottom});
 }
@@ -150,14 +170,17 @@ void PictureBox::flushPending() const {
     if (pending_.empty()) return;
     int32_t x0 = pending_.front().x0, x1 = pending_.front().x1;
     for (const Span& s : pending_) x0 = std::min(x0, s.x0), x1 = std::max(x1, s.x1);
-    auto* self = const_cast<PictureBox*>(this);
-    self->ensureCovers(x1, pendingBottom_);
+    ensureCovers(x1, pendingBottom_);
     const size_t width = static_cast<size_t>(x1 - x0);
     rowTemplate_.assign(width, 0);  // alpha 0: not covered by any span
     for (const Span& s : pending_)
         fillPixels(rowTemplate_.data() + (s.x0 - x0), static_cast<size_t>(s.x1 - s.x0), s.argb);
     bool covered = true;
     for (uint32_t p : rowTemplate_) covered &= (p >> 24) != 0;
+    if (covered && x0 <= 0 && x1 >= drawn_.width())
+        stale_.drawnAcross(pendingTop_, pendingBottom_);
+    else
+        stale_.zeroBeforeDrawing(drawn_, pendingTop_, pendingBottom_);
     for (int32_t y = pendingTop_; y < pendingBottom_; ++y) {
         uint32_t* row = drawn_.row(y) + x0;
         if (covered) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/controls/container.hpp"
+#include "host/controls/stale_rows.hpp"
 #include "host/gdi.hpp"
 #include "host/image.hpp"
 
@@ -59,7 +60,7 @@ class PictureBox : public Container, public DrawSurface {
   private:
     void fillArgb(const RECT& r, uint32_t argb);
     [[gnu::noinline]] void startFill(const RECT& r, uint32_t argb);
-    void ensureCovers(int32_t width, int32_t height);
+    void ensureCovers(int32_t width, int32_t height) const;
     void flushPending() const;
     void fillNow(const RECT& r, uint32_t argb);
     int16_t borderStyle_ = 1;
@@ -67,6 +68,10 @@ class PictureBox : public Container, public DrawSurface {
     OLE_COLOR foreColor_ = 0x80000012u;
     HDC dc_ = 0;
     mutable Image drawn_;
+    // After Cls: drawn_ is kept but shows nothing until drawn again, and then its rows still
+    // holding the old pixels are zeroed where drawing leaves them.
+    mutable bool blank_ = false;
+    mutable StaleRows stale_;
     // Narrow fills over one row range (a gradient's column bands) wait here and are completed
     // row by row, so each row is written once and in order instead of once per band.
     struct Span {
@@ -77,7 +82,7 @@ class PictureBox : public Container, public DrawSurface {
     mutable int32_t pendingTop_ = 0, pendingBottom_ = 0;
     mutable std::vector<uint32_t> rowTemplate_;
     struct ClientSize {
-        uint64_t epoch = 0;
+        uint64_t version = 0;
         float tx = 0, ty = 0;
         int32_t width = 0, height = 0;
     };

@@ -712,27 +712,33 @@ std::unique_ptr<RemoteControl> createInstance(std::shared_ptr<const registry::Mo
 }
 
 std::unique_ptr<RemoteControl> createInstance(std::string_view progId, host::Site& site,
-                                              const std::string& registryFile) {
-    std::optional<registry::Entry> entry;
+                                              const std::vector<std::string>& registries) {
+    std::optional<registry::FoundEntry> found;
     try {
-        entry = registry::RegistryFile::read(registryFile).find(progId);
+        found = registry::findInRegistries(progId, registries);
     } catch (const std::runtime_error& e) {
         cannotCreate(e.what());
     }
-    if (!entry)
-        cannotCreate("class " + std::string(progId) + " is not in the registry " + registryFile);
+    if (!found)
+        cannotCreate("class " + std::string(progId) + " is not in " +
+                     registry::describeRegistries(registries));
     std::shared_ptr<const registry::Module> module;
     try {
-        module = registry::loadModule(
-            entry->module, "registry " + registryFile + " line " + std::to_string(entry->line));
+        module = registry::loadModule(found->entry.module, "registry " + found->file + " line " +
+                                                               std::to_string(found->entry.line));
     } catch (const registry::LoadError& e) {
         cannotCreate(e.what());
     }
-    return createInstance(std::move(module), entry->clsid, site);
+    return createInstance(std::move(module), found->entry.clsid, site);
+}
+
+std::unique_ptr<RemoteControl> createInstance(std::string_view progId, host::Site& site,
+                                              const std::string& registryFile) {
+    return createInstance(progId, site, std::vector<std::string>{registryFile});
 }
 
 std::unique_ptr<RemoteControl> createInstance(std::string_view progId, host::Site& site) {
-    return createInstance(progId, site, registry::registryPath());
+    return createInstance(progId, site, registry::registrySearchPath());
 }
 
 std::shared_ptr<const host::ClassInfo> describeClass(const std::string& modulePath) {

@@ -99,11 +99,15 @@ class RemoteControl : public host::Dispatchable {
     server::ComPtr<IConnectionPoint> point_;
 };
 
-// Resolves `progId` through the registry file, loads its module with every check, gets the
-// class object and creates an instance on `site`. Errors (an unknown identifier, a refused
-// module naming its registry line, a failing factory) are host::RuntimeError 429 with the reason.
+// Resolves `progId` through the first of the registry files that names it, loads its module with
+// every check, gets the class object and creates an instance on `site`. Errors (an unknown
+// identifier, a refused module naming its registry line, a failing factory) are
+// host::RuntimeError 429 with the reason.
+std::unique_ptr<RemoteControl> createInstance(std::string_view progId, host::Site& site,
+                                              const std::vector<std::string>& registries);
 std::unique_ptr<RemoteControl> createInstance(std::string_view progId, host::Site& site,
                                               const std::string& registryFile);
+// Through registry::registrySearchPath().
 std::unique_ptr<RemoteControl> createInstance(std::string_view progId, host::Site& site);
 
 // The same from a module already loaded and a class identifier.

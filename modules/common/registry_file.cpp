@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,44 @@ std::string registryPath() {
         return std::string(x) + "/ctl/registry";
     const char* home = std::getenv("HOME");
     return std::string(home && *home ? home : "") + "/.config/ctl/registry";
+}
+
+std::vector<std::string> systemRegistryPaths() {
+    std::vector<std::string> paths;
+    if (const char* dirs = std::getenv("XDG_CONFIG_DIRS"); dirs) {
+        std::string_view rest(dirs);
+        while (!rest.empty()) {
+            const size_t colon = rest.find(':');
+            const std::string_view dir = rest.substr(0, colon);
+            if (!dir.empty() && dir[0] == '/') paths.push_back(std::string(dir) + "/ctl/registry");
+            if (colon == std::string_view::npos) break;
+            rest.remove_prefix(colon + 1);
+        }
+    }
+    if (paths.empty()) paths.push_back("/etc/xdg/ctl/registry");
+    return paths;
+}
+
+std::vector<std::string> registrySearchPath() {
+    if (const char* p = std::getenv("CTL_REGISTRY"); p && *p) return {p};
+    std::vector<std::string> paths{registryPath()};
+    for (auto& system : systemRegistryPaths())
+        if (std::find(paths.begin(), paths.end(), system) == paths.end())
+            paths.push_back(std::move(system));
+    return paths;
+}
+
+std::string describeRegistries(const std::vector<std::string>& files) {
+    std::string text = files.size() == 1 ? "the registry " : "the registries ";
+    for (size_t i = 0; i < files.size(); ++i) text += (i ? ", " : "") + files[i];
+    return text;
+}
+
+std::optional<FoundEntry> findInRegistries(std::string_view progId,
+                                           const std::vector<std::string>& files) {
+    for (const auto& file : files)
+        if (auto entry = RegistryFile::read(file).find(progId)) return FoundEntry{*entry, file};
+    return std::nullopt;
 }
 
 std::string formatEntry(const Entry& e) {

@@ -18,8 +18,21 @@
 
 namespace ctl::registry {
 
-// $CTL_REGISTRY, else $XDG_CONFIG_HOME/ctl/registry, else $HOME/.config/ctl/registry.
+// The registry a module registers itself in: $CTL_REGISTRY, else the user's,
+// $XDG_CONFIG_HOME/ctl/registry, else $HOME/.config/ctl/registry.
 std::string registryPath();
+
+// The system-wide registries: DIR/ctl/registry for each absolute DIR of $XDG_CONFIG_DIRS, in
+// order (/etc/xdg when it names none). `regctl register --system` writes the first.
+std::vector<std::string> systemRegistryPaths();
+
+// Where hosts look for a class, in order: $CTL_REGISTRY alone when it is set, else the user's
+// registry, then the system-wide ones. The first that names the class wins, so a user's own
+// registration stands in front of the system's.
+std::vector<std::string> registrySearchPath();
+
+// "the registry A", or "the registries A, B" for messages that say where a class was looked for.
+std::string describeRegistries(const std::vector<std::string>& files);
 
 struct Entry {
     std::string progId;
@@ -40,6 +53,16 @@ std::optional<Entry> parseEntry(std::string_view line);
 // A registry of thousands of classes stays far below this; it keeps a runaway or hostile file
 // from filling memory.
 inline constexpr size_t kMaxRegistryBytes = 4u << 20;
+
+struct FoundEntry {
+    Entry entry;
+    std::string file;  // the registry it came from
+};
+class RegistryFile;
+// The entry of `progId` in the first of `files` that has one (a missing file has none); a
+// malformed file raises as RegistryFile::find does.
+std::optional<FoundEntry> findInRegistries(std::string_view progId,
+                                           const std::vector<std::string>& files);
 
 class RegistryFile {
   public:

@@ -1,19 +1,25 @@
 // regctl: registers, unregisters, lists and inspects control modules.
 //
-//   regctl register MODULE      runs the module's DllRegisterServer (after the loader's checks)
-//   regctl unregister MODULE    runs its DllUnregisterServer
-//   regctl list                 the classes in the registry
-//   regctl inspect MODULE [PNG] prints the type library and writes the toolbox bitmap as PNG,
-//                               reading both from the file without loading it
-//   regctl describe MODULE [--json]  the reference of the module's class from its type library
-//                               (every member with default, values, bag key and both texts)
+//   regctl [--system] register MODULE    runs the module's DllRegisterServer (after the loader's
+//                                        checks)
+//   regctl [--system] unregister MODULE  runs its DllUnregisterServer
+//   regctl list                          the classes of every registry containers read, in order
+//   regctl inspect MODULE [PNG]          prints the type library and writes the toolbox bitmap
+//                                        as PNG, reading both from the file without loading it
+//   regctl describe MODULE [--json]      the reference of the module's class from its type
+//                                        library (every member with default, values, bag key and
+//                                        both texts)
+//   regctl --version
 //
-// The registry is $CTL_REGISTRY, else the default under the user's configuration folder.
+// A module registers itself in $CTL_REGISTRY, else the user's registry; --system makes that the
+// first system-wide registry.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "host/codec/png_encode.hpp"
 #include "host/error.hpp"
@@ -27,8 +33,8 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: regctl register MODULE | unregister MODULE | list | "
-                 "inspect MODULE [PNG] | describe MODULE [--json]\n";
+    std::cerr << "usage: regctl [--system] register MODULE | [--system] unregister MODULE | list "
+                 "| inspect MODULE [PNG] | describe MODULE [--json] | --version\n";
     return 2;
 }
 
@@ -51,12 +57,29 @@ int selfRegister(const std::string& module, bool add) {
     return 0;
 }
 
+// A module writes the registry its registryPath() names, so the system-wide one is chosen for it
+// through $CTL_REGISTRY. A folder made for it here is readable by everyone, where the module
+// would make a private one.
+void useSystemRegistry() {
+    const std::filesystem::path path = ctl::registry::systemRegistryPaths().front();
+    if (std::filesystem::create_directories(path.parent_path()))
+        std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all |
+                                                             std::filesystem::perms::group_read |
+                                                             std::filesystem::perms::group_exec |
+                                                             std::filesystem::perms::others_read |
+                                                             std::filesystem::perms::others_exec);
+    ::setenv("CTL_REGISTRY", path.c_str(), 1);
+}
+
+// Each registry in the order hosts read it, under a "# FILE" line; the first to name a class wins.
 int list() {
-    const std::string path = ctl::registry::registryPath();
-    for (const auto& e : ctl::registry::RegistryFile::read(path).entries()) {
-        std::printf("%s\t%s\t%s\tversion %u.%u\tmiscstatus 0x%X%s\n", e.progId.c_str(),
-                    ctl::typelib::guidText(e.clsid).c_str(), e.module.c_str(), e.versionMajor,
-                    e.versionMinor, e.miscStatus, e.control ? "\tcontrol" : "");
+    for (const auto& path : ctl::registry::registrySearchPath()) {
+        const auto file = ctl::registry::RegistryFile::read(path);
+        std::printf("# %s\n", path.c_str());
+        for (const auto& e : file.entries())
+            std::printf("%s\t%s\t%s\tversion %u.%u\tmiscstatus 0x%X%s\n", e.progId.c_str(),
+                        ctl::typelib::guidText(e.clsid).c_str(), e.module.c_str(), e.versionMajor,
+                        e.versionMinor, e.miscStatus, e.control ? "\tcontrol" : "");
     }
     return 0;
 }
@@ -83,17 +106,26 @@ int describe(const std::string& module, bool json) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
-    const std::string cmd = argv[1];
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--version") {
+        std::puts("regctl (formbars) " FORMBARS_VERSION);
+        return 0;
+    }
+    const bool system = !args.empty() && args[0] == "--system";
+    if (system) args.erase(args.begin());
+    if (args.empty()) return usage();
+    const std::string& cmd = args[0];
+    const size_t n = args.size();
     try {
-        if (cmd == "register" && argc == 3) return selfRegister(argv[2], true);
-        if (cmd == "unregister" && argc == 3) return selfRegister(argv[2], false);
-        if (cmd == "list" && argc == 2) return list();
-        if (cmd == "inspect" && (argc == 3 || argc == 4))
-            return inspect(argv[2], argc == 4 ? argv[3] : "");
-        if (cmd == "describe" && argc == 3) return describe(argv[2], false);
-        if (cmd == "describe" && argc == 4 && std::string(argv[3]) == "--json")
-            return describe(argv[2], true);
+        if ((cmd == "register" || cmd == "unregister") && n == 2) {
+            if (system) useSystemRegistry();
+            return selfRegister(args[1], cmd == "register");
+        }
+        if (system) return usage();
+        if (cmd == "list" && n == 1) return list();
+        if (cmd == "inspect" && (n == 2 || n == 3)) return inspect(args[1], n == 3 ? args[2] : "");
+        if (cmd == "describe" && n == 2) return describe(args[1], false);
+        if (cmd == "describe" && n == 3 && args[2] == "--json") return describe(args[1], true);
     } catch (const host::RuntimeError& e) {
         std::cerr << "regctl: " << e.description() << "\n";
         return 1;

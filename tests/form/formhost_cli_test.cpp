@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "form_fixture.hpp"
 #include "host/picture.hpp"
@@ -235,6 +236,16 @@ TEST(FormhostCli, AClassMissingFromTheRegistryIsReportedWithWhereItWasLookedFor)
     EXPECT_THAT(r.err, HasSubstr("Unknown class OmbrebarLib.Ombre (looked for in the registry " +
                                  empty + ")"));
     EXPECT_EQ(readFile(dir.file("demo.png")), "");
+    // No example script gets by without its class.
+    int scripts = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(EXAMPLES_DIR)) {
+        if (entry.path().extension() != ".lua") continue;
+        ++scripts;
+        Result script = formhost(dir, {"run", entry.path().string()}, empty);
+        EXPECT_EQ(script.status, 1) << entry.path() << ": " << script.out;
+        EXPECT_THAT(script.err, HasSubstr("Unknown class ")) << entry.path();
+    }
+    EXPECT_GT(scripts, 0);
 }
 
 TEST(FormhostCli, UsageErrorsExitWithTwo) {
@@ -257,6 +268,9 @@ TEST(FormhostCli, UsageErrorsExitWithTwo) {
         EXPECT_THAT(r.err, HasSubstr("usage: formhost"));
     }
     EXPECT_EQ(formhost(dir, {"--help"}).status, 0);
+    const Result version = formhost(dir, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_THAT(version.out, ::testing::StartsWith("formhost (formbars) "));
 }
 
 }  // namespace

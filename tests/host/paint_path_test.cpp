@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -217,6 +218,89 @@ TEST_F(PaintPathBoxes, FillRectClipsAsTheSurfaceDoes) {
                 plain.DrawSurface::fillClipped(r, colour);  // size, clip, then fillSolid
             }
             expectSamePixels(fast, plain, "border " + std::to_string(border) + ", sequence " + tag);
+        }
+    }
+}
+
+// Cls keeps the box's pixels for the repaint that follows. Whatever is drawn next, a box cleared
+// that way must show what a box never drawn in shows after the same drawing.
+TEST(PaintPathTest, DrawingAfterClsOnTheKeptPixelsMatchesAFreshBox) {
+    using Draw = std::function<void(PictureBox&)>;
+    auto fill = [](int32_t l, int32_t t, int32_t r, int32_t b, COLORREF c) {
+        return [=](PictureBox& p) {
+            const HBRUSH brush = CreateSolidBrush(c);
+            const RECT rc{l, t, r, b};
+            FillRect(p.hDC(), &rc, brush);
+            DeleteObject(brush);
+        };
+    };
+    auto columns = [](int32_t from, int32_t to, int32_t top, int32_t bottom) {
+        return [=](PictureBox& p) {
+            for (int32_t x = to - 1; x >= from; --x) {
+                const HBRUSH brush = CreateSolidBrush(RGB(x * 5, 255 - x, 7));
+                const RECT rc{x, top, x + 1, bottom};
+                FillRect(p.hDC(), &rc, brush);
+                DeleteObject(brush);
+            }
+        };
+    };
+    auto rows = [](int32_t from, int32_t to, int32_t left, int32_t right) {
+        return [=](PictureBox& p) {
+            for (int32_t y = to - 2; y >= from; y -= 2) {
+                const HBRUSH brush = CreateSolidBrush(RGB(3, y * 9, 200));
+                const RECT rc{left, y, right, y + 2};
+                FillRect(p.hDC(), &rc, brush);
+                DeleteObject(brush);
+            }
+        };
+    };
+    const struct {
+        const char* what;
+        std::vector<Draw> draw;
+    } cases[] = {
+        {"nothing", {}},
+        {"column bands over everything", {columns(0, 40, 0, 20)}},
+        {"row bands over everything", {rows(0, 20, 0, 40)}},
+        {"column bands over part of the rows", {columns(0, 40, 5, 15)}},
+        {"column bands over part of the width", {columns(10, 30, 0, 20)}},
+        {"row bands over part of the width", {rows(0, 20, 0, 39)}},
+        {"row bands over part of the rows", {rows(6, 14, 0, 40)}},
+        {"one small fill", {fill(3, 4, 9, 7, 0x00FF00)}},
+        {"a wide fill, then bands beside", {fill(0, 0, 40, 3, 0xFF), columns(0, 40, 10, 20)}},
+        {"everything, then a part again", {fill(0, 0, 40, 20, 0xFF0000), fill(2, 2, 5, 5, 0xFF)}},
+        {"a pixel line", {[](PictureBox& p) { p.Line(0, 0, 300, 150, kOleRed); }}},
+        {"past the box", {fill(-5, -5, 60, 2, 0x00FFFF), columns(35, 45, 0, 30)}},
+    };
+    BasicSite site;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BareControl uc{site};
+        uc.setExtent(100 * 15, 50 * 15);
+        PictureBox& kept = uc.add<PictureBox>("Kept");
+        PictureBox& fresh = uc.add<PictureBox>("Fresh");
+        for (PictureBox* p : {&kept, &fresh}) {
+            p->setBorderStyle(0);
+            p->Move(0, 0, 40 * 15, 20 * 15);
+        }
+        // The kept box had a different picture everywhere, then Cls.
+        fill(0, 0, 40, 20, 0x123456)(kept);
+        fill(5, 5, 8, 8, 0x654321)(kept);
+        ASSERT_NE(kept.persistentImage(), nullptr);
+        kept.Cls();
+        for (const Draw& d : c.draw) {
+            d(kept);
+            d(fresh);
+        }
+        const Image* a = kept.persistentImage();
+        const Image* b = fresh.persistentImage();
+        ASSERT_EQ(a == nullptr, b == nullptr);
+        EXPECT_EQ(kept.opaqueArea(), fresh.opaqueArea());
+        if (a) {
+            ASSERT_EQ(a->width(), b->width());
+            ASSERT_EQ(a->height(), b->height());
+            for (int32_t y = 0; y < a->height(); ++y)
+                for (int32_t x = 0; x < a->width(); ++x)
+                    ASSERT_EQ(argbText(a->pixel(x, y)), argbText(b->pixel(x, y))) << x << "," << y;
         }
     }
 }

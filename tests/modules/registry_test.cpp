@@ -82,6 +82,32 @@ TEST(RegistryPathTest, ComesFromTheEnvironmentWithADefaultUnderTheConfigFolder) 
     }
 }
 
+TEST(RegistryPathTest, HostsReadTheUsersRegistryThenTheSystems) {
+    using Paths = std::vector<std::string>;
+    const struct {
+        const char* registry;
+        const char* dirs;  // $XDG_CONFIG_DIRS
+        Paths expected;
+    } cases[] = {
+        {"/r/reg", "/a:/b", {"/r/reg"}},
+        {nullptr, "/a:/b", {"/x/ctl/registry", "/a/ctl/registry", "/b/ctl/registry"}},
+        {nullptr, nullptr, {"/x/ctl/registry", "/etc/xdg/ctl/registry"}},
+        {nullptr, "", {"/x/ctl/registry", "/etc/xdg/ctl/registry"}},
+        {nullptr, "relative::/b:", {"/x/ctl/registry", "/b/ctl/registry"}},
+        {nullptr, "/x:/b", {"/x/ctl/registry", "/b/ctl/registry"}},  // one file is read once
+    };
+    EnvVar x("XDG_CONFIG_HOME", "/x");
+    EnvVar h("HOME", "/h");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected.back());
+        EnvVar r("CTL_REGISTRY", c.registry ? c.registry : "");
+        EnvVar d("XDG_CONFIG_DIRS", c.dirs ? c.dirs : "");
+        if (!c.registry) ::unsetenv("CTL_REGISTRY");
+        if (!c.dirs) ::unsetenv("XDG_CONFIG_DIRS");
+        EXPECT_EQ(registry::registrySearchPath(), c.expected);
+    }
+}
+
 // A registry is a few lines a class; one beyond the cap is refused rather than read into memory.
 TEST(RegistryFileTest, AFileBeyondTheSizeCapIsRefused) {
     TempDir d;

@@ -185,6 +185,7 @@ TEST_F(OmbrebarTest, RegctlRegistersListsInspectsAndUnregisters) {
     EXPECT_NE(run(regctl + "register '" + modulePath + "'").find("registered"), std::string::npos);
     const std::string listed = run(regctl + "list");
     EXPECT_NE(listed.find("OmbrebarLib.Ombre\t{"), std::string::npos) << listed;
+    EXPECT_EQ(run(regctl + "--version").rfind("regctl (formbars) ", 0), 0u);
     EXPECT_NE(listed.find(modulePath + "\tversion 8.0\tmiscstatus 0x20191\tcontrol"),
               std::string::npos)
         << listed;
@@ -209,6 +210,66 @@ TEST_F(OmbrebarTest, RegctlDescribesTheModulesClassFromItsTypeLibrary) {
     const host::ClassInfo& own = ombre::Ombre::typeInfo();
     EXPECT_EQ(run(regctl), reference::text(own));
     EXPECT_EQ(run(regctl + " --json"), reference::json(own));
+}
+
+// --system registers in the first system-wide registry, which every user's host reads after
+// the user's own.
+TEST_F(OmbrebarTest, SystemRegistrationIsFoundAfterTheUsersOwn) {
+    const std::string home = dir / "home", system = dir / "etc";
+    EnvVar h("XDG_CONFIG_HOME", home);
+    EnvVar d("XDG_CONFIG_DIRS", system + ":/nonexistent");
+    ::unsetenv("CTL_REGISTRY");
+    const std::string regctl = "'" + std::string(REGCTL) + "' ";
+    const std::string systemRegistry = system + "/ctl/registry",
+                      userRegistry = home + "/ctl/registry";
+    EXPECT_NE(run(regctl + "--system register '" + modulePath + "'").find(systemRegistry),
+              std::string::npos);
+    ASSERT_TRUE(registry::RegistryFile::read(systemRegistry).find("OmbrebarLib.Ombre"));
+    EXPECT_EQ(fs::status(system + "/ctl").permissions() & fs::perms::all,
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                  fs::perms::others_read | fs::perms::others_exec)
+        << "everyone reads the system's registry";
+    EXPECT_FALSE(fs::exists(userRegistry));
+
+    const std::string listed = run(regctl + "list");
+    const size_t user = listed.find("# " + userRegistry + "\n"),
+                 sys = listed.find("# " + systemRegistry + "\n"),
+                 entry = listed.find("OmbrebarLib.Ombre\t");
+    ASSERT_NE(user, std::string::npos) << listed;
+    ASSERT_NE(sys, std::string::npos) << listed;
+    EXPECT_LT(user, sys) << listed;
+    EXPECT_GT(entry, sys) << listed;
+
+    EXPECT_NE(client::createInstance("OmbrebarLib.Ombre", site), nullptr);
+    // The user's own line for the class stands in front of the system's.
+    const registry::Entry mine =
+        *registry::RegistryFile::read(systemRegistry).find("OmbrebarLib.Ombre");
+    registry::Entry moved = mine;
+    moved.module = dir / "missing.so";
+    registry::RegistryFile own = registry::RegistryFile::read(userRegistry);
+    own.put(moved);
+    own.write(userRegistry);
+    try {
+        client::createInstance("OmbrebarLib.Ombre", site);
+        ADD_FAILURE() << "created from the system's registry";
+    } catch (const host::RuntimeError& e) {
+        EXPECT_NE(e.description().find("registry " + userRegistry + " line 1"), std::string::npos)
+            << e.description();
+    }
+    try {
+        client::createInstance("No.Such", site);
+        ADD_FAILURE() << "created";
+    } catch (const host::RuntimeError& e) {
+        EXPECT_NE(e.description().find("is not in the registries " + userRegistry + ", " +
+                                       systemRegistry + ", /nonexistent/ctl/registry"),
+                  std::string::npos)
+            << e.description();
+    }
+
+    run(regctl + "--system unregister '" + modulePath + "'");
+    EXPECT_FALSE(registry::RegistryFile::read(systemRegistry).find("OmbrebarLib.Ombre"));
+    EXPECT_TRUE(registry::RegistryFile::read(userRegistry).find("OmbrebarLib.Ombre"))
+        << "the user's registry is not the system's";
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+# The system libraries behind the formbars targets, found through pkg-config as the imported
+# targets PkgConfig::formbars_<name>. The build and the installed package configuration both use
+# this, so a consumer links exactly what the build linked. Leaves in formbars_MISSING_MODULES the
+# pkg-config modules that were not found.
+function(formbars_find_system_libraries)
+    find_package(PkgConfig QUIET)
+    if(NOT PKG_CONFIG_FOUND)
+        set(formbars_MISSING_MODULES pkg-config PARENT_SCOPE)
+        return()
+    endif()
+    set(modules_pangocairo pangocairo cairo fontconfig)
+    set(modules_libpng libpng)
+    set(modules_libjpeg libjpeg)
+    set(modules_nlohmann_json nlohmann_json)
+    set(modules_lua lua5.4)
+    set(modules_sdl2 sdl2)
+    set(missing)
+    foreach(name pangocairo libpng libjpeg nlohmann_json lua sdl2)
+        if(NOT TARGET PkgConfig::formbars_${name})
+            pkg_check_modules(formbars_${name} QUIET IMPORTED_TARGET ${modules_${name}})
+            if(NOT formbars_${name}_FOUND)
+                list(APPEND missing ${modules_${name}})
+            endif()
+        endif()
+    endforeach()
+    set(formbars_MISSING_MODULES "${missing}" PARENT_SCOPE)
+endfunction()
