@@ -21,7 +21,7 @@ rss=${RSS_MB:-2048}
 if (($#)); then targets=("$@"); else mapfile -t targets < <(ls fuzz/corpus); fi
 
 CC=${CC:-clang} CXX=${CXX:-clang++} cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DFORMBARS_FUZZ=ON -DFORMBARS_BUILD_BENCH=OFF -DFORMBARS_BUILD_TESTS=OFF -DFORMBARS_INSTALL=OFF >/dev/null
+    -DFORMBARS_FUZZ=ON -DFORMBARS_BUILD_BENCH=OFF -DFORMBARS_BUILD_TESTS=OFF -DFORMBARS_INSTALL=OFF -DFORMBARS_QT=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target fuzz
 
 # Leak checking stays on; only fontconfig's and libdbus's process-long caches are excused.

@@ -1,0 +1,74 @@
+// The widget draws exactly what formhost renders of the same form, at the screen's density.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "form/form_file.hpp"
+#include "form/registered.hpp"
+#include "host/dispatch.hpp"
+#include "toolkits/qt/ctl_widget.hpp"
+
+namespace {
+
+struct Case {
+    const char* progId;
+    const char* member;
+    host::Variant value;
+};
+
+// Pixels of `png` that differ from the widget's picture; -1 when the sizes differ.
+long differences(const QImage& widget, const QString& png) {
+    const QImage a = widget.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = QImage(png).convertToFormat(QImage::Format_ARGB32);
+    if (a.size() != b.size() || a.isNull()) return -1;
+    long n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+TEST(QtRender, WidgetMatchesFormhostAtTheScreenDensity) {
+    ctlqt::setPaletteColors(false);  // formhost draws with the classic system colours
+    const double ratio = qApp->devicePixelRatio();
+    const int dpi = static_cast<int>(96 * ratio);
+    const std::string dir =
+        std::string(TEST_OUTPUT_DIR) + "/qt-render-" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    const Case cases[] = {
+        {"OmbrebarLib.Ombre", "Value", host::Variant(int32_t{70})},
+        {"OmbrebarLib.Ombre", "Caption", host::Variant(std::string("Загрузка"))},
+        {"VelubarLib.Prg", "value", host::Variant(int32_t{35})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.progId) + "." + c.member);
+        const std::string base = dir + "/" + c.progId + "." + c.member;
+        const std::string formFile = base + ".form", png = base + ".png";
+        {
+            // A bar made and resized in a widget (not to its design size), stored as a form.
+            ctlqt::CtlWidget made(form::testing::registeredClasses(), c.progId);
+            made.setControlProperty(c.member, c.value);
+            made.resize(made.sizeHint() + QSize(37, 3));
+            QApplication::processEvents();
+            form::saveForm(made.form(), formFile);
+        }
+        const std::string cmd = std::string(FORMHOST) + " --dpi " + std::to_string(dpi) +
+                                " render " + formFile + " --png " + png;
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+
+        ctlqt::CtlWidget w(
+            form::loadForm(formFile, form::testing::registeredClasses(), ctlqt::environmentFor()));
+        w.resize(w.sizeHint());
+        const QImage shot = w.grab().toImage();
+        EXPECT_EQ(shot.size(), QImage(QString::fromStdString(png)).size());
+        EXPECT_EQ(differences(shot, QString::fromStdString(png)), 0);
+    }
+    if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
+    ctlqt::setPaletteColors(true);
+}
+
+}  // namespace
