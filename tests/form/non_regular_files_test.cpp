@@ -45,7 +45,7 @@ std::string messageOf(const std::function<void()>& f) {
     return "accepted";
 }
 
-TEST(SpecialFiles, AreRefusedAtOnceByEveryReader) {
+TEST(NonRegularFiles, AreRefusedAtOnceByEveryReader) {
     testing::TempDir dir;
     const std::string fifo = dir.file("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
