@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "form/bar_accessibility.hpp"
 #include "form/linked/classes.hpp"
 #include "form/theme_colors.hpp"
 #include "toolkits/gtk/bar_types.hpp"
@@ -44,6 +45,7 @@ struct Impl final : form::EventSink {
 
     void propertyChanged(form::Instance&, std::string_view name) override {
         scheduleRefresh();
+        updateAccessible();
         const std::string n(name);
         if (auto f = CTL_BAR_GET_CLASS(bar)->control_property_changed) f(bar, n.c_str());
         g_signal_emit(bar, gSignals[SIG_PROPERTY_CHANGED], 0, n.c_str());
@@ -54,6 +56,20 @@ struct Impl final : form::EventSink {
         const std::string n(info.name);
         if (auto f = CTL_BAR_GET_CLASS(bar)->control_event) f(bar, n.c_str(), args);
         g_signal_emit(bar, gSignals[SIG_EVENT], 0, n.c_str(), &args);
+    }
+
+    // What a screen reader reads: kept current with every property the control reports.
+    void updateAccessible() {
+        if (!hosted) return;
+        const form::BarAccessibility a = form::barAccessibility(hosted->instance().object());
+        GtkAccessible* acc = GTK_ACCESSIBLE(bar);
+        if (a.value && a.minimum && a.maximum)
+            gtk_accessible_update_property(
+                acc, GTK_ACCESSIBLE_PROPERTY_VALUE_MIN, static_cast<double>(*a.minimum),
+                GTK_ACCESSIBLE_PROPERTY_VALUE_MAX, static_cast<double>(*a.maximum),
+                GTK_ACCESSIBLE_PROPERTY_VALUE_NOW, static_cast<double>(*a.value), -1);
+        gtk_accessible_update_property(acc, GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT, a.percent.c_str(),
+                                       GTK_ACCESSIBLE_PROPERTY_LABEL, a.name().c_str(), -1);
     }
 
     // The control is still inside its own call: it is drawn once that call has returned.
@@ -356,6 +372,7 @@ static void ctl_bar_class_init(CtlBarClass* klass) {
     w->realize = ctl_bar_realize;
     w->css_changed = ctl_bar_css_changed;
     w->system_setting_changed = ctl_bar_system_setting_changed;
+    gtk_widget_class_set_accessible_role(w, GTK_ACCESSIBLE_ROLE_PROGRESS_BAR);
 
     gProps[PROP_PROG_ID] = g_param_spec_string(
         "prog-id", "Class", "The programmatic identifier of the class the bar hosts", nullptr,
