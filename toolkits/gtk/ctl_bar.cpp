@@ -1,5 +1,6 @@
 #include "toolkits/gtk/ctl_bar.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,18 +59,27 @@ struct Impl final : form::EventSink {
         g_signal_emit(bar, gSignals[SIG_EVENT], 0, n.c_str(), &args);
     }
 
-    // What a screen reader reads: kept current with every property the control reports.
+    // What a screen reader reads, kept current with every property the control reports. GTK
+    // 4.8 gives the value interface of assistive technology to its own range widgets only, so
+    // an undrawn level bar in the progress-bar role speaks for the bar.
     void updateAccessible() {
-        if (!hosted) return;
+        if (!hosted || !speaker) return;
         const form::BarAccessibility a = form::barAccessibility(hosted->instance().object());
-        GtkAccessible* acc = GTK_ACCESSIBLE(bar);
-        if (a.value && a.minimum && a.maximum)
-            gtk_accessible_update_property(
-                acc, GTK_ACCESSIBLE_PROPERTY_VALUE_MIN, static_cast<double>(*a.minimum),
-                GTK_ACCESSIBLE_PROPERTY_VALUE_MAX, static_cast<double>(*a.maximum),
-                GTK_ACCESSIBLE_PROPERTY_VALUE_NOW, static_cast<double>(*a.value), -1);
-        gtk_accessible_update_property(acc, GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT, a.percent.c_str(),
-                                       GTK_ACCESSIBLE_PROPERTY_LABEL, a.name().c_str(), -1);
+        GtkLevelBar* level = GTK_LEVEL_BAR(speaker);
+        if (a.value && a.minimum && a.maximum) {
+            // A level bar holds no negative numbers: a range below zero is told shifted to it.
+            const double lo = std::min(*a.minimum, *a.maximum),
+                         hi = std::max(*a.minimum, *a.maximum);
+            const double shift = lo < 0 ? -lo : 0;
+            gtk_level_bar_set_max_value(level,
+                                        std::max(hi + shift, gtk_level_bar_get_min_value(level)));
+            gtk_level_bar_set_min_value(level, lo + shift);
+            gtk_level_bar_set_max_value(level, hi + shift);
+            gtk_level_bar_set_value(level, std::clamp(*a.value + shift, lo + shift, hi + shift));
+        }
+        gtk_accessible_update_property(GTK_ACCESSIBLE(speaker), GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT,
+                                       a.percent.c_str(), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                       a.name().c_str(), -1);
     }
 
     // The control is still inside its own call: it is drawn once that call has returned.
@@ -143,7 +153,8 @@ struct Impl final : form::EventSink {
     }
 
     CtlBar* bar;
-    std::string progId;  // the construct property
+    GtkWidget* speaker = nullptr;  // the accessible part, a child of the bar
+    std::string progId;            // the construct property
     std::unique_ptr<form::HostedControl> hosted;
     std::optional<host::RuntimeError> creationError;
     GdkTexture* texture = nullptr;
@@ -215,6 +226,13 @@ void ctl_bar_constructed(GObject* object) {
     }
 }
 
+void ctl_bar_dispose(GObject* object) {
+    Impl& d = impl(object);
+    if (d.speaker) gtk_widget_unparent(d.speaker);
+    d.speaker = nullptr;
+    G_OBJECT_CLASS(ctl_bar_parent_class)->dispose(object);
+}
+
 void ctl_bar_finalize(GObject* object) {
     delete &impl(object);
     G_OBJECT_CLASS(ctl_bar_parent_class)->finalize(object);
@@ -250,6 +268,14 @@ void ctl_bar_measure(GtkWidget* w, GtkOrientation o, int, int* minimum, int* nat
 
 void ctl_bar_size_allocate(GtkWidget* w, int width, int height, int) {
     Impl& d = impl(w);
+    if (d.speaker) {
+        int minW = 0, minH = 0;
+        gtk_widget_measure(d.speaker, GTK_ORIENTATION_HORIZONTAL, -1, &minW, nullptr, nullptr,
+                           nullptr);
+        gtk_widget_measure(d.speaker, GTK_ORIENTATION_VERTICAL, -1, &minH, nullptr, nullptr,
+                           nullptr);
+        gtk_widget_allocate(d.speaker, std::max(width, minW), std::max(height, minH), -1, nullptr);
+    }
     if (!d.hosted || (d.hosted->width() == width && d.hosted->height() == height)) return;
     d.hosted->resize(width, height);
     d.refresh();
@@ -362,6 +388,7 @@ void onScaleFactor(GObject* w, GParamSpec*, gpointer) {
 static void ctl_bar_class_init(CtlBarClass* klass) {
     GObjectClass* o = G_OBJECT_CLASS(klass);
     o->constructed = ctl_bar_constructed;
+    o->dispose = ctl_bar_dispose;
     o->finalize = ctl_bar_finalize;
     o->set_property = ctl_bar_set_property;
     o->get_property = ctl_bar_get_property;
@@ -372,7 +399,7 @@ static void ctl_bar_class_init(CtlBarClass* klass) {
     w->realize = ctl_bar_realize;
     w->css_changed = ctl_bar_css_changed;
     w->system_setting_changed = ctl_bar_system_setting_changed;
-    gtk_widget_class_set_accessible_role(w, GTK_ACCESSIBLE_ROLE_PROGRESS_BAR);
+    gtk_widget_class_set_accessible_role(w, GTK_ACCESSIBLE_ROLE_GROUP);
 
     gProps[PROP_PROG_ID] = g_param_spec_string(
         "prog-id", "Class", "The programmatic identifier of the class the bar hosts", nullptr,
@@ -392,8 +419,15 @@ static void ctl_bar_class_init(CtlBarClass* klass) {
 }
 
 static void ctl_bar_init(CtlBar* bar) {
-    static_cast<CtlBarPrivate*>(ctl_bar_get_instance_private(bar))->impl = new Impl(bar);
+    Impl* d = new Impl(bar);
+    static_cast<CtlBarPrivate*>(ctl_bar_get_instance_private(bar))->impl = d;
     GtkWidget* w = GTK_WIDGET(bar);
+    // Never drawn (the bar snapshots only its control) and never hit: it is only heard.
+    d->speaker = GTK_WIDGET(g_object_new(GTK_TYPE_LEVEL_BAR, "accessible-role",
+                                         GTK_ACCESSIBLE_ROLE_PROGRESS_BAR, nullptr));
+    gtk_widget_set_can_target(d->speaker, FALSE);
+    gtk_widget_set_focusable(d->speaker, FALSE);
+    gtk_widget_set_parent(d->speaker, w);
     gtk_widget_set_focusable(w, TRUE);
     gtk_widget_set_focus_on_click(w, TRUE);
 
