@@ -15,6 +15,7 @@ struct ThemeColors {
     host::COLORREF light, midlight, mid, dark, shadow;  // 3D edges, lightest to darkest
     host::COLORREF toolTipBase, toolTipText;
     host::COLORREF disabledText;
+    bool operator==(const ThemeColors&) const = default;
 };
 
 host::SystemColorTable systemColorsFrom(const ThemeColors& theme);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "form/cursor_shape.hpp"
 #include "form/display_density.hpp"
 #include "form/form_input.hpp"
 #include "form/form_render.hpp"
@@ -97,28 +98,27 @@ int16_t buttonsHeld(uint32_t state) {
                                 ((state & SDL_BUTTON_MMASK) ? 4 : 0));
 }
 
-SDL_SystemCursor systemCursor(int16_t pointer) {
-    switch (pointer) {
-        case 2:
+SDL_SystemCursor systemCursor(CursorShape shape) {
+    switch (shape) {
+        case CursorShape::Cross:
             return SDL_SYSTEM_CURSOR_CROSSHAIR;
-        case 3:
+        case CursorShape::IBeam:
             return SDL_SYSTEM_CURSOR_IBEAM;
-        case 5:
-        case 15:
+        case CursorShape::SizeAll:
             return SDL_SYSTEM_CURSOR_SIZEALL;
-        case 6:
+        case CursorShape::SizeNESW:
             return SDL_SYSTEM_CURSOR_SIZENESW;
-        case 7:
+        case CursorShape::SizeNS:
             return SDL_SYSTEM_CURSOR_SIZENS;
-        case 8:
+        case CursorShape::SizeNWSE:
             return SDL_SYSTEM_CURSOR_SIZENWSE;
-        case 9:
+        case CursorShape::SizeWE:
             return SDL_SYSTEM_CURSOR_SIZEWE;
-        case 11:
+        case CursorShape::Wait:
             return SDL_SYSTEM_CURSOR_WAIT;
-        case 12:
+        case CursorShape::No:
             return SDL_SYSTEM_CURSOR_NO;
-        case 13:
+        case CursorShape::ArrowWait:
             return SDL_SYSTEM_CURSOR_WAITARROW;
         default:
             return SDL_SYSTEM_CURSOR_ARROW;
@@ -135,8 +135,9 @@ class Cursors {
     // `wanted` is what the control under the mouse asks for; none over the form itself.
     void show(const std::optional<Cursor>& wanted) {
         SDL_Cursor* c = nullptr;
-        if (wanted && wanted->pointer == 99 && wanted->icon) c = custom(wanted->icon);
-        if (!c) c = system(wanted ? systemCursor(wanted->pointer) : SDL_SYSTEM_CURSOR_ARROW);
+        const CursorShape shape = wanted ? cursorShapeOf(*wanted) : CursorShape::Arrow;
+        if (shape == CursorShape::Custom) c = custom(wanted->icon);
+        if (!c) c = system(systemCursor(shape));
         if (c && c != current_) {
             SDL_SetCursor(c);
             current_ = c;

@@ -5,89 +5,82 @@
 //
 //   gen_wrappers TYPELIB OUTPUT.hpp
 
-#include <cstdio>
-#include <fstream>
+#include <algorithm>
 #include <iostream>
-#include <set>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "modules/common/typelib.hpp"
+#include "modules/tools/class_model.hpp"
 
 namespace {
 
-using ctl::typelib::Member;
-using ctl::typelib::TypeLib;
+using namespace ctl::gen;
 
-struct Generator {
-    const TypeLib& lib;
-    std::set<std::string> enums;
+std::string cppType(const Type& t) {
+    switch (t.kind) {
+        case Kind::Void:
+            return "void";
+        case Kind::Integer:
+            return "int16_t";
+        case Kind::Long:
+            return "int32_t";
+        case Kind::Single:
+            return "float";
+        case Kind::Double:
+            return "double";
+        case Kind::Boolean:
+            return "bool";
+        case Kind::String:
+            return "std::string";
+        case Kind::Color:
+            return "Color";
+        case Kind::Font:
+            return "Font";
+        case Kind::Picture:
+            return "Picture";
+        case Kind::Enum:
+            return t.enumName;
+        case Kind::Variant:
+            return "host::Variant";
+        case Kind::LongArray:
+            return "std::vector<int32_t>";
+    }
+    return "void";
+}
+
+std::string comment(const std::string& text) {
+    return text.empty() ? std::string() : "    // " + text + "\n";
+}
+
+struct Writer {
+    const ClassModel& c;
     std::string out;
 
-    explicit Generator(const TypeLib& l) : lib(l) {
-        for (const auto& e : lib.enums) enums.insert(e.name);
-    }
-
-    // The C++ type of a declared type; an enumeration the library does not define (the
-    // platform's) is its 32-bit value.
-    std::string cppType(const std::string& t) const {
-        if (t == "Integer") return "int16_t";
-        if (t == "Long") return "int32_t";
-        if (t == "Single") return "float";
-        if (t == "Double") return "double";
-        if (t == "Boolean") return "bool";
-        if (t == "String") return "std::string";
-        if (t == "OLE_COLOR") return "Color";
-        if (t == "Font") return "Font";
-        if (t == "Picture") return "Picture";
-        if (t == "Variant") return "host::Variant";
-        if (t == "Void") return "void";
-        if (enums.count(t)) return t;
-        return "int32_t";
-    }
-
-    static std::string lowerFirst(std::string s) {
-        if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z') s[0] = static_cast<char>(s[0] + 32);
-        return s;
-    }
-    static std::string upperFirst(std::string s) {
-        if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 32);
-        return s;
-    }
-    static std::string dispid(int32_t id) { return std::to_string(id); }
-    static std::string comment(const Member& m) {
-        std::string text = m.description.empty() ? m.help : m.description;
-        return text.empty() ? std::string() : "    // " + text + "\n";
-    }
-
     void enumerations() {
-        for (const auto& e : lib.enums) {
+        for (const auto& e : c.enums) {
+            if (e.runtime) out += "// The run-time's own enumeration.\n";
             out += "enum class " + e.name + " : int32_t {\n";
             for (const auto& v : e.values)
-                out += "    " + v.name + " = " + std::to_string(v.value) + ",\n";
+                out += "    " + v.english + " = " + std::to_string(v.value) + ",\n";
             out += "};\n\n";
         }
     }
 
-    void property(const Member& m) {
-        const std::string t = cppType(m.type);
-        const std::string id = dispid(m.dispid);
-        out += comment(m);
-        for (const auto& a : m.access) {
-            if (a == "get")
-                out += "    " + t + " " + lowerFirst(m.name) +
-                       "() const { return form::typed::fromVariant<" + t + ">(get(" + id +
-                       ")); }\n";
-            if (a == "let" || a == "set")
-                out += "    void set" + upperFirst(m.name) + "(const " + t + "& v) const { " + a +
-                       "(" + id + ", form::typed::toVariant(v)); }\n";
-        }
+    void property(const Property& p) {
+        const std::string t = cppType(p.type);
+        const std::string id = std::to_string(p.dispid);
+        out += comment(p.description);
+        if (p.readable)
+            out += "    " + t + " " + lowerFirst(p.name) +
+                   "() const { return form::typed::fromVariant<" + t + ">(get(" + id + ")); }\n";
+        if (p.writable)
+            out += "    void set" + upperFirst(p.name) + "(const " + t + "& v) const { " +
+                   (p.type.isObject() ? "set" : "let") + "(" + id +
+                   ", form::typed::toVariant(v)); }\n";
     }
 
     // Arrays of Long are passed by reference as vectors, of numbers or of colours.
-    void method(const Member& m) {
-        const std::string r = cppType(m.type);
+    void method(const Method& m) {
+        const std::string r = cppType(m.result);
         for (const char* element : {"int32_t", "Color"}) {
             bool hasArray = false;
             std::string params, prepare, back;
@@ -95,7 +88,7 @@ struct Generator {
                 const auto& p = m.params[i];
                 if (!params.empty()) params += ", ";
                 const std::string at = "a[" + std::to_string(i) + "]";
-                if (p.type == "Long()") {
+                if (p.type.kind == Kind::LongArray) {
                     hasArray = true;
                     params += "std::vector<" + std::string(element) + ">& " + p.name;
                     prepare += "        " + at + " = arrayVariant(" + p.name + ");\n";
@@ -110,29 +103,29 @@ struct Generator {
                 }
             }
             if (!hasArray && std::string(element) == "Color") break;
-            out += comment(m);
+            out += comment(m.description);
             out += "    " + r + " " + lowerFirst(m.name) + "(" + params + ") const {\n";
             out += "        host::Variant a[" +
                    std::to_string(std::max<size_t>(m.params.size(), 1)) + "];\n" + prepare;
             out += "        ";
             if (r != "void") out += "const host::Variant result = ";
-            out += "call(" + dispid(m.dispid) + ", {a, " + std::to_string(m.params.size()) +
+            out += "call(" + std::to_string(m.dispid) + ", {a, " + std::to_string(m.params.size()) +
                    "});\n" + back;
             if (r != "void") out += "        return form::typed::fromVariant<" + r + ">(result);\n";
             out += "    }\n";
         }
     }
 
-    void argsStruct(const Member& e) {
+    void argsStruct(const Event& e) {
         if (e.params.empty()) return;
         out += "    struct " + e.name + "Args {\n";
         for (const auto& p : e.params) out += "        " + cppType(p.type) + "& " + p.name + ";\n";
         out += "    };\n";
     }
 
-    void event(const Member& e) {
-        const std::string id = dispid(e.dispid);
-        out += comment(e);
+    void event(const Event& e) {
+        const std::string id = std::to_string(e.dispid);
+        out += comment(e.description);
         if (e.params.empty()) {
             out += "    void on" + e.name + "(std::function<void()> fn) const {\n";
             out += "        if (!fn) return on(" + id + ", {});\n";
@@ -163,43 +156,35 @@ struct Generator {
     }
 
     std::string run() {
-        const auto* dispatch = lib.findInterface(lib.defaultInterface);
-        const auto* source = lib.findInterface(lib.defaultSource);
-        if (!dispatch || !source)
-            throw std::runtime_error("the library lacks the class's interfaces");
-        out = "// Generated by gen_wrappers from the type library " + lib.name + " " +
-              std::to_string(lib.versionMajor) + "." + std::to_string(lib.versionMinor) +
+        out = "// Generated by gen_wrappers from the type library " + c.library + " " +
+              std::to_string(c.versionMajor) + "." + std::to_string(c.versionMinor) +
               "; not to be edited.\n";
         out +=
             "#pragma once\n\n#include <cstdint>\n#include <functional>\n#include <span>\n#include "
             "<utility>\n"
             "#include <string>\n#include <string_view>\n#include <vector>\n\n"
             "#include \"form/typed/proxy.hpp\"\n\n";
-        out += "namespace " + lib.name + " {\n\n";
+        out += "namespace " + c.library + " {\n\n";
         out +=
             "using form::typed::Color;\nusing form::typed::Font;\nusing form::typed::Picture;\n\n";
         enumerations();
-        if (!lib.description.empty()) out += "// " + lib.description + "\n";
-        out += "class " + lib.className + " : public form::typed::Proxy {\n  public:\n";
-        out += "    static constexpr std::string_view progId = \"" + lib.progId + "\";\n\n";
+        if (!c.description.empty()) out += "// " + c.description + "\n";
+        out += "class " + c.className + " : public form::typed::Proxy {\n  public:\n";
+        out += "    static constexpr std::string_view progId = " + quoted(c.progId) + ";\n\n";
         out += "    // Error 13 unless the instance is of this class.\n";
-        out += "    explicit " + lib.className +
+        out += "    explicit " + c.className +
                "(form::InstanceRef instance) : Proxy(std::move(instance), progId) {}\n";
         out += "    // A new instance on `form`, of the class `classes` has under progId.\n";
-        out += "    static " + lib.className +
+        out += "    static " + c.className +
                " create(form::Form& form, const form::ClassSource& classes, std::string name = {}) "
                "{\n";
-        out += "        return " + lib.className +
+        out += "        return " + c.className +
                "(make(form, classes, progId, std::move(name)));\n    }\n\n";
-        for (const auto& e : source->members) argsStruct(e);
+        for (const auto& e : c.events) argsStruct(e);
         out += "\n";
-        for (const auto& m : dispatch->members) {
-            if (m.kind == Member::Property)
-                property(m);
-            else
-                method(m);
-        }
-        for (const auto& e : source->members) event(e);
+        for (const auto& p : c.properties) property(p);
+        for (const auto& m : c.methods) method(m);
+        for (const auto& e : c.events) event(e);
         out += "\n  private:\n";
         out +=
             "    static host::Variant arrayVariant(const std::vector<Color>& v) { return "
@@ -217,7 +202,7 @@ struct Generator {
         out +=
             "        v.clear();\n        for (Color x : c) "
             "v.push_back(static_cast<int32_t>(x.ole()));\n    }\n";
-        out += "};\n\n}  // namespace " + lib.name + "\n";
+        out += "};\n\n}  // namespace " + c.library + "\n";
         return out;
     }
 };
@@ -230,15 +215,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        std::ifstream in(argv[1], std::ios::binary);
-        if (!in) throw std::runtime_error(std::string("cannot read ") + argv[1]);
-        std::ostringstream text;
-        text << in.rdbuf();
-        const TypeLib lib = ctl::typelib::parse(text.str());
-        const std::string header = Generator(lib).run();
-        std::ofstream f(argv[2], std::ios::binary);
-        f << header;
-        if (!f.flush()) throw std::runtime_error(std::string("cannot write ") + argv[2]);
+        const ClassModel model = load(argv[1]);
+        writeIfChanged(argv[2], Writer{model, {}}.run());
     } catch (const std::exception& e) {
         std::cerr << "gen_wrappers: " << e.what() << "\n";
         return 1;

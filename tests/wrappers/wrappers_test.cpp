@@ -48,8 +48,8 @@ TEST_P(Wrappers, EveryKindOfPropertyReadsBackWhatWasSet) {
     prg.setValue(int16_t{100});
     EXPECT_EQ(prg.caption(), " 25%") << "the percentage the control wrote";
 
-    bar.setOrientation(OmbrebarLib::GradientOrientation::Вертикальная);
-    EXPECT_EQ(bar.orientation(), OmbrebarLib::GradientOrientation::Вертикальная);
+    bar.setOrientation(OmbrebarLib::GradientOrientation::Vertical);
+    EXPECT_EQ(bar.orientation(), OmbrebarLib::GradientOrientation::Vertical);
     prg.setBorderStyle(VelubarLib::SetBorderStyle::DoubleSunken);
     EXPECT_EQ(prg.borderStyle(), VelubarLib::SetBorderStyle::DoubleSunken);
     prg.setProgressStyle(VelubarLib::SetProgresStyle::DynamicStyle);
@@ -82,8 +82,8 @@ TEST_P(Wrappers, EveryKindOfPropertyReadsBackWhatWasSet) {
     EXPECT_EQ(bar.caption(), "Загрузка");
     bar.setCaptionVisible(false);
     EXPECT_FALSE(bar.captionVisible());
-    bar.setMousePointer(11);
-    EXPECT_EQ(bar.mousePointer(), 11);
+    bar.setMousePointer(OmbrebarLib::MousePointer::Hourglass);
+    EXPECT_EQ(bar.mousePointer(), OmbrebarLib::MousePointer::Hourglass);
 }
 
 TEST_P(Wrappers, MultiGradientGivesTheArrayBackReversed) {

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 
+#include "form/bar_accessibility.hpp"
 #include "host/error.hpp"
 #include "toolkits/qt/ctl_widget.hpp"
 
@@ -19,42 +20,35 @@ void* CtlAccessible::interface_cast(QAccessible::InterfaceType type) {
     return QAccessibleWidget::interface_cast(type);
 }
 
-QVariant CtlAccessible::member(const char* name) const {
-    try {
-        return QVariant(bar()->controlProperty(name).toLong());
-    } catch (const host::RuntimeError&) {
-        return {};  // a class without the member
-    }
+form::BarAccessibility CtlAccessible::barState() const {
+    return form::barAccessibility(bar()->instance().object());
 }
 
+namespace {
+QVariant valueOf(const std::optional<int32_t>& v) {
+    return v ? QVariant(*v) : QVariant();
+}
+}  // namespace
+
 QVariant CtlAccessible::currentValue() const {
-    return member("Value");
+    return valueOf(barState().value);
 }
 QVariant CtlAccessible::minimumValue() const {
-    return member("Min");
+    return valueOf(barState().minimum);
 }
 QVariant CtlAccessible::maximumValue() const {
-    return member("Max");
+    return valueOf(barState().maximum);
 }
 
 QString CtlAccessible::text(QAccessible::Text t) const {
     if (t != QAccessible::Name && t != QAccessible::Value) return QAccessibleWidget::text(t);
+    const form::BarAccessibility a = barState();
     if (t == QAccessible::Name) {
         const QString own = QAccessibleWidget::text(t);  // the widget's accessibleName
         if (!own.isEmpty()) return own;
-        try {
-            const QString caption =
-                QString::fromStdString(bar()->controlProperty("Caption").toString());
-            if (!caption.trimmed().isEmpty()) return caption;
-        } catch (const host::RuntimeError&) {
-        }
+        return QString::fromStdString(a.name());
     }
-    const QVariant v = currentValue(), lo = minimumValue(), hi = maximumValue();
-    if (!v.isValid() || !lo.isValid() || !hi.isValid() || hi.toLongLong() == lo.toLongLong())
-        return {};
-    const long long percent =
-        (v.toLongLong() - lo.toLongLong()) * 100 / (hi.toLongLong() - lo.toLongLong());
-    return QString::number(percent) + QLatin1Char('%');
+    return QString::fromStdString(a.percent);
 }
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <QAccessibleWidget>
 
+#include "form/bar_accessibility.hpp"
+
 namespace ctlqt {
 
 class CtlWidget;
@@ -24,7 +26,7 @@ class CtlAccessible : public QAccessibleWidget, public QAccessibleValueInterface
 
   private:
     CtlWidget* bar() const;
-    QVariant member(const char* name) const;
+    form::BarAccessibility barState() const;
 };
 
 // Makes Qt build a CtlAccessible for every CtlWidget; once per process.

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPixmap>
 
+#include "form/cursor_shape.hpp"
+
 namespace ctlqt {
 
 host::FontRef fontOf(const QFont& font, double logicalDpi) {
@@ -114,42 +116,42 @@ int16_t keyCodeOf(int k, Qt::KeyboardModifiers m) {
 }
 
 QCursor cursorOf(const form::Cursor& c) {
-    if (c.pointer == 99 && c.icon && !c.icon->image().empty()) {
-        const host::Image& img = c.icon->image();
-        // The icon's pixels are premultiplied ARGB, as Qt takes them.
-        QImage q(reinterpret_cast<const uchar*>(img.data()), img.width(), img.height(),
-                 img.strideBytes(), QImage::Format_ARGB32_Premultiplied);
-        return QCursor(QPixmap::fromImage(q.copy()));
-    }
-    switch (c.pointer) {
-        case 2:
+    switch (form::cursorShapeOf(c)) {
+        case form::CursorShape::Custom: {
+            const host::Image& img = c.icon->image();
+            // The icon's pixels are premultiplied ARGB, as Qt takes them.
+            QImage q(reinterpret_cast<const uchar*>(img.data()), img.width(), img.height(),
+                     img.strideBytes(), QImage::Format_ARGB32_Premultiplied);
+            return QCursor(QPixmap::fromImage(q.copy()));
+        }
+        case form::CursorShape::Cross:
             return Qt::CrossCursor;
-        case 3:
+        case form::CursorShape::IBeam:
             return Qt::IBeamCursor;
-        case 5:
-        case 15:
+        case form::CursorShape::SizeAll:
             return Qt::SizeAllCursor;
-        case 6:
+        case form::CursorShape::SizeNESW:
             return Qt::SizeBDiagCursor;
-        case 7:
+        case form::CursorShape::SizeNS:
             return Qt::SizeVerCursor;
-        case 8:
+        case form::CursorShape::SizeNWSE:
             return Qt::SizeFDiagCursor;
-        case 9:
+        case form::CursorShape::SizeWE:
             return Qt::SizeHorCursor;
-        case 10:
+        case form::CursorShape::UpArrow:
             return Qt::UpArrowCursor;
-        case 11:
+        case form::CursorShape::Wait:
             return Qt::WaitCursor;
-        case 12:
+        case form::CursorShape::No:
             return Qt::ForbiddenCursor;
-        case 13:
+        case form::CursorShape::ArrowWait:
             return Qt::BusyCursor;
-        case 14:
+        case form::CursorShape::ArrowQuestion:
             return Qt::WhatsThisCursor;
-        default:
-            return Qt::ArrowCursor;
+        case form::CursorShape::Arrow:
+            break;
     }
+    return Qt::ArrowCursor;
 }
 
 }  // namespace ctlqt

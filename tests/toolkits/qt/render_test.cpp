@@ -4,22 +4,15 @@
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "form/form_file.hpp"
 #include "form/registered.hpp"
 #include "host/dispatch.hpp"
+#include "support/formhost_render.hpp"
 #include "toolkits/qt/ctl_widget.hpp"
 
 namespace {
-
-struct Case {
-    const char* progId;
-    const char* member;
-    host::Variant value;
-};
 
 // Pixels of `png` that differ from the widget's picture; -1 when the sizes differ.
 long differences(const QImage& widget, const QString& png) {
@@ -36,18 +29,10 @@ TEST(QtRender, WidgetMatchesFormhostAtTheScreenDensity) {
     ctlqt::setPaletteColors(false);  // formhost draws with the classic system colours
     const double ratio = qApp->devicePixelRatio();
     const int dpi = static_cast<int>(96 * ratio);
-    const std::string dir =
-        std::string(TEST_OUTPUT_DIR) + "/qt-render-" + std::to_string(::getpid());
-    std::filesystem::create_directories(dir);
-    const Case cases[] = {
-        {"OmbrebarLib.Ombre", "Value", host::Variant(int32_t{70})},
-        {"OmbrebarLib.Ombre", "Caption", host::Variant(std::string("Загрузка"))},
-        {"VelubarLib.Prg", "value", host::Variant(int32_t{35})},
-    };
-    for (const Case& c : cases) {
+    const testing_support::FormhostRender formhost("qt");
+    for (const testing_support::RenderCase& c : testing_support::renderCases()) {
         SCOPED_TRACE(std::string(c.progId) + "." + c.member);
-        const std::string base = dir + "/" + c.progId + "." + c.member;
-        const std::string formFile = base + ".form", png = base + ".png";
+        const std::string formFile = formhost.formFile(c), png = formhost.png(c);
         {
             // A bar made and resized in a widget (not to its design size), stored as a form.
             ctlqt::CtlWidget made(form::testing::registeredClasses(), c.progId);
@@ -56,9 +41,7 @@ TEST(QtRender, WidgetMatchesFormhostAtTheScreenDensity) {
             QApplication::processEvents();
             form::saveForm(made.form(), formFile);
         }
-        const std::string cmd = std::string(FORMHOST) + " --dpi " + std::to_string(dpi) +
-                                " render " + formFile + " --png " + png;
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        if (!formhost.render(c, dpi)) continue;
 
         ctlqt::CtlWidget w(
             form::loadForm(formFile, form::testing::registeredClasses(), ctlqt::environmentFor()));
@@ -67,7 +50,6 @@ TEST(QtRender, WidgetMatchesFormhostAtTheScreenDensity) {
         EXPECT_EQ(shot.size(), QImage(QString::fromStdString(png)).size());
         EXPECT_EQ(differences(shot, QString::fromStdString(png)), 0);
     }
-    if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
     ctlqt::setPaletteColors(true);
 }
 

@@ -1,331 +1,259 @@
-// Writes a typed Qt widget for each control class from its member table (what its type library
-// carries): a Q_PROPERTY per property, a Q_ENUM per enumeration with English enumerator names,
-// a notify signal per property, a signal per event with writable arguments, and the methods.
+// The Qt back-end of the binding generators: a typed widget for a control class, from the
+// class model of its type library: a Q_PROPERTY per property, a Q_ENUM per enumeration with
+// English enumerator names, a notify signal per property, a signal per event with writable
+// arguments, and the methods.
 //
-//   gen_qt_widgets DIR    writes DIR/ombre_widget.hpp, .cpp and DIR/prg_widget.hpp, .cpp
+//   gen_qt_widgets TYPELIB TOOLBOX.bmp WIDGET OUTPUT   writes OUTPUT.hpp and OUTPUT.cpp
 
-#include <cctype>
-#include <fstream>
 #include <iostream>
-#include <map>
 #include <sstream>
 #include <string>
 
-#include "host/dispatch.hpp"
-#include "host/member_doc.hpp"
-#include "modules/ombrebar/desc.hpp"
-#include "modules/velubar/desc.hpp"
+#include "modules/tools/class_model.hpp"
 
 namespace {
 
-struct Target {
-    const char* file;
-    const char* widget;
-    const ctl::server::ModuleDesc& (*desc)();
-    const host::ClassInfo& info() const { return desc().classInfo(); }
-};
-constexpr Target kTargets[] = {{"ombre_widget", "OmbreWidget", &ctl::modules::ombrebarDesc},
-                               {"prg_widget", "PrgWidget", &ctl::modules::velubarDesc}};
+using namespace ctl::gen;
 
-// English names for enumerators the controls name in Russian.
-const std::map<std::string, std::string, std::less<>> kEnglish = {
-    {"Вертикальная", "Vertical"},
-    {"Горизонтальная", "Horizontal"},
-    {"Стандарт", "Standard"},
-    {"Градиент", "Gradient"},
+struct QtType {
+    std::string type;  // the Q_PROPERTY type; empty: no property binding
+    std::string get;   // expression of `v` (a host::Variant) giving the Qt value
+    std::string put;   // expression of `value` giving the host::Variant
 };
 
-// The standard mouse pointers, an enumeration of the run-time rather than of a control.
-constexpr std::pair<const char*, int> kMousePointers[] = {
-    {"Default", 0},        {"Arrow", 1},
-    {"Cross", 2},          {"IBeam", 3},
-    {"Icon", 4},           {"Size", 5},
-    {"SizeNESW", 6},       {"SizeNS", 7},
-    {"SizeNWSE", 8},       {"SizeWE", 9},
-    {"UpArrow", 10},       {"Hourglass", 11},
-    {"NoDrop", 12},        {"ArrowHourglass", 13},
-    {"ArrowQuestion", 14}, {"SizeAll", 15},
-    {"Custom", 99}};
-
-std::string lowerFirst(std::string_view s) {
-    std::string r(s);
-    if (!r.empty()) r[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(r[0])));
-    return r;
-}
-std::string upperFirst(std::string_view s) {
-    std::string r(s);
-    if (!r.empty()) r[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(r[0])));
-    return r;
-}
-std::string enumerator(std::string_view name) {
-    auto it = kEnglish.find(name);
-    return upperFirst(it != kEnglish.end() ? it->second : std::string(name));
-}
-std::string quoted(std::string_view s) {
-    std::string r = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') r += '\\';
-        r += c;
-    }
-    return r + "\"";
-}
-
-struct Kind {
-    std::string qtType;  // the Q_PROPERTY type
-    std::string get;     // expression of `v` (a host::Variant) giving the Qt value
-    std::string put;     // expression of `value` giving the host::Variant
-};
-
-Kind kindOf(const host::ClassInfo& c, const host::MemberInfo& m) {
-    using T = host::DeclType;
-    switch (m.type) {
-        case T::Integer:
+QtType qtType(const Type& t) {
+    switch (t.kind) {
+        case Kind::Integer:
             return {"int", "v.toLong()", "host::Variant(static_cast<int16_t>(value))"};
-        case T::Long:
+        case Kind::Long:
             return {"int", "v.toLong()", "host::Variant(static_cast<int32_t>(value))"};
-        case T::Single:
-        case T::Double:
+        case Kind::Single:
+        case Kind::Double:
             return {"double", "v.toDouble()", "host::Variant(value)"};
-        case T::Boolean:
+        case Kind::Boolean:
             return {"bool", "v.toBoolean()", "host::Variant(value)"};
-        case T::String:
+        case Kind::String:
             return {"QString", "QString::fromStdString(v.toString())",
                     "host::Variant(value.toStdString())"};
-        case T::Color:
+        case Kind::Color:
             return {"QColor", "colorOf(v)", "oleColorOf(value)"};
-        case T::Font:
+        case Kind::Font:
             return {"QFont", "qfontOf(v)", "fontValueOf(value)"};
-        case T::Picture:
+        case Kind::Picture:
             return {"QPixmap", "pixmapOf(v)", "pictureValueOf(value)"};
-        case T::Enum: {
-            const std::string e = c.findEnum(m.enumName) ? std::string(m.enumName) : "MousePointer";
-            return {e, e + "(v.toLong())", "host::Variant(static_cast<int32_t>(value))"};
-        }
+        case Kind::Enum:
+            return {t.enumName, t.enumName + "(v.toLong())",
+                    "host::Variant(static_cast<int32_t>(value))"};
+        case Kind::Void:
+        case Kind::Variant:
+        case Kind::LongArray:
+            break;
+    }
+    return {};
+}
+
+// Event arguments are numbers: Qt code sees them as int or double.
+std::string argType(const Param& p) {
+    if (!p.type.isNumber() && p.type.kind != Kind::Boolean)
+        throw std::runtime_error("the event argument " + p.name + " has no Qt binding");
+    return p.type.kind == Kind::Single || p.type.kind == Kind::Double ? "double" : "int";
+}
+
+std::string argPut(const Param& p) {
+    switch (p.type.kind) {
+        case Kind::Integer:
+            return "static_cast<int16_t>(value)";
+        case Kind::Long:
+            return "static_cast<int32_t>(value)";
+        case Kind::Single:
+            return "static_cast<float>(value)";
+        case Kind::Boolean:
+            return "value != 0";
         default:
-            return {};
+            return "value";
     }
 }
 
-bool isObject(const host::MemberInfo& m) {
-    return m.type == host::DeclType::Font || m.type == host::DeclType::Picture;
+// The methods take colour arrays by reference, as QList<QColor>.
+void checkMethod(const Method& m) {
+    if (m.result.kind != Kind::Void)
+        throw std::runtime_error("the method " + m.name + " returns a value: no Qt binding");
+    for (const Param& p : m.params)
+        if (p.type.kind != Kind::LongArray)
+            throw std::runtime_error("the method " + m.name + " takes " + p.name +
+                                     ", which has no Qt binding");
 }
 
-std::string argType(const host::ParamInfo& p) {
-    return p.type == host::DeclType::Single || p.type == host::DeclType::Double ? "double" : "int";
+std::string methodParams(const Method& m) {
+    std::string s;
+    for (size_t i = 0; i < m.params.size(); ++i)
+        s += (i ? ", " : "") + std::string("QList<QColor>& ") + lowerFirst(m.params[i].name);
+    return s;
 }
 
-void writeHeader(std::ostream& o, const Target& t) {
-    const host::ClassInfo& c = t.info();
-    o << "#pragma once\n// Generated by gen_qt_widgets from the member table of " << c.progId
-      << ": do not edit.\n\n#include <QColor>\n#include <QFont>\n#include <QList>\n#include "
+std::string header(const ClassModel& c, const std::string& widget) {
+    std::ostringstream o;
+    o << "#pragma once\n// Generated by gen_qt_widgets from the type library " << c.library << " ("
+      << c.progId
+      << "): do not edit.\n\n#include <QColor>\n#include <QFont>\n#include <QList>\n#include "
          "<QPixmap>\n#include <QImage>\n\n#include \"toolkits/qt/ctl_widget.hpp\"\n#include "
          "\"toolkits/qt/typed_values.hpp\"\n\nnamespace ctlqt {\n\n";
-    if (c.doc) o << "// " << c.doc->description << "\n";
-    o << "class " << t.widget << " : public CtlWidget {\n    Q_OBJECT\n";
-    bool pointer = false;
-    for (const host::MemberInfo& m : c.members) {
-        if (m.params.size() || m.type == host::DeclType::Void) continue;
-        const Kind k = kindOf(c, m);
-        if (k.qtType.empty()) continue;
-        if (m.type == host::DeclType::Enum && !c.findEnum(m.enumName)) pointer = true;
-        const std::string n = lowerFirst(m.name);
-        o << "    Q_PROPERTY(" << k.qtType << " " << n << " READ " << n << " WRITE set"
+    if (!c.description.empty()) o << "// " << c.description << "\n";
+    o << "class " << widget << " : public CtlWidget {\n    Q_OBJECT\n";
+    for (const Property& p : c.properties) {
+        if (qtType(p.type).type.empty()) continue;
+        const std::string n = lowerFirst(p.name);
+        o << "    Q_PROPERTY(" << qtType(p.type).type << " " << n << " READ " << n << " WRITE set"
           << upperFirst(n) << "Property NOTIFY " << n << "Changed)\n";
     }
     o << "\n  public:\n";
-    for (const host::EnumInfo& e : c.enums) {
+    for (const Enumeration& e : c.enums) {
         o << "    enum " << e.name << " {";
         const char* sep = " ";
-        for (const host::EnumMember& v : e.members) {
-            o << sep << enumerator(v.name) << " = " << v.value;
+        for (const Enumerator& v : e.values) {
+            o << sep << v.english << " = " << v.value;
             sep = ", ";
         }
         o << " };\n    Q_ENUM(" << e.name << ")\n";
     }
-    if (pointer) {
-        o << "    enum MousePointer {";
-        const char* sep = " ";
-        for (const auto& [name, value] : kMousePointers) {
-            o << sep << name << " = " << value;
-            sep = ", ";
-        }
-        o << " };\n    Q_ENUM(MousePointer)\n";
-    }
     // Event arguments: each reads and writes the run-time's argument in place.
-    for (const host::EventInfo& e : c.events) {
+    for (const Event& e : c.events) {
         if (e.params.empty()) continue;
         o << "    class " << e.name << "Args {\n      public:\n        explicit " << e.name
           << "Args(std::span<host::Variant> args) : args_(args) {}\n";
         for (size_t i = 0; i < e.params.size(); ++i) {
-            const host::ParamInfo& p = e.params[i];
+            const Param& p = e.params[i];
             const std::string ty = argType(p), n = lowerFirst(p.name);
             o << "        " << ty << " " << n << "() const { return args_[" << i << "]."
               << (ty == "double" ? "toDouble()" : "toLong()") << "; }\n";
             o << "        void set" << upperFirst(p.name) << "(" << ty << " value) { args_[" << i
-              << "] = host::Variant(";
-            if (p.type == host::DeclType::Integer)
-                o << "static_cast<int16_t>(value)";
-            else if (p.type == host::DeclType::Single)
-                o << "static_cast<float>(value)";
-            else if (p.type == host::DeclType::Long)
-                o << "static_cast<int32_t>(value)";
-            else
-                o << "value";
-            o << "); }\n";
+              << "] = host::Variant(" << argPut(p) << "); }\n";
         }
         o << "\n      private:\n        std::span<host::Variant> args_;\n    };\n";
     }
-    o << "\n    explicit " << t.widget << "(QWidget* parent = nullptr);\n"
+    o << "\n    explicit " << widget << "(QWidget* parent = nullptr);\n"
       << "    // The class's toolbox picture (16 x 15) and its English description.\n"
       << "    static QImage toolboxImage();\n    static QString description();\n\n"
       << "    // Typed access; a failing call raises ControlError.\n";
-    for (const host::MemberInfo& m : c.members) {
-        if (m.params.size() || m.type == host::DeclType::Void) continue;
-        const Kind k = kindOf(c, m);
-        if (k.qtType.empty()) continue;
-        const std::string n = lowerFirst(m.name);
-        o << "    " << k.qtType << " " << n << "() const;\n";
-        if (m.allows(host::InvokeKind::Let) || m.allows(host::InvokeKind::Set))
-            o << "    void set" << upperFirst(n) << "(const " << k.qtType << "& value);\n";
+    for (const Property& p : c.properties) {
+        const std::string t = qtType(p.type).type;
+        if (t.empty()) continue;
+        const std::string n = lowerFirst(p.name);
+        o << "    " << t << " " << n << "() const;\n";
+        if (p.writable) o << "    void set" << upperFirst(n) << "(const " << t << "& value);\n";
     }
-    for (const host::MemberInfo& m : c.members) {
-        if (!m.allows(host::InvokeKind::Method)) continue;
-        o << "    void " << lowerFirst(m.name) << "(";
-        for (size_t i = 0; i < m.params.size(); ++i)
-            o << (i ? ", " : "") << "QList<QColor>& " << lowerFirst(m.params[i].name);
-        o << ");\n";
+    for (const Method& m : c.methods) {
+        checkMethod(m);
+        o << "    void " << lowerFirst(m.name) << "(" << methodParams(m) << ");\n";
     }
     o << "\n    // The property system's writes (Designer, setProperty): a failure is kept in "
          "lastError()\n    // and signalled by controlError instead of raised.\n";
-    for (const host::MemberInfo& m : c.members) {
-        if (m.params.size() || m.type == host::DeclType::Void) continue;
-        const Kind k = kindOf(c, m);
-        if (k.qtType.empty()) continue;
-        o << "    void set" << upperFirst(lowerFirst(m.name)) << "Property(const " << k.qtType
-          << "& value);\n";
+    for (const Property& p : c.properties) {
+        const std::string t = qtType(p.type).type;
+        if (t.empty()) continue;
+        o << "    void set" << upperFirst(p.name) << "Property(const " << t << "& value);\n";
     }
     o << "\n  Q_SIGNALS:\n";
-    for (const host::MemberInfo& m : c.members) {
-        if (m.params.size() || m.type == host::DeclType::Void || kindOf(c, m).qtType.empty())
-            continue;
-        o << "    void " << lowerFirst(m.name) << "Changed();\n";
-    }
-    for (const host::EventInfo& e : c.events) {
+    for (const Property& p : c.properties)
+        if (!qtType(p.type).type.empty()) o << "    void " << lowerFirst(p.name) << "Changed();\n";
+    for (const Event& e : c.events) {
         o << "    void " << lowerFirst(e.name) << "(";
-        if (!e.params.empty()) o << t.widget << "::" << e.name << "Args& args";
+        if (!e.params.empty()) o << widget << "::" << e.name << "Args& args";
         o << ");\n";
     }
     o << "\n  protected:\n    void onControlPropertyChanged(const QString& name) override;\n"
          "    void onControlEvent(const QString& name, std::span<host::Variant> args) "
          "override;\n};\n\n}  // namespace ctlqt\n";
+    return o.str();
 }
 
-void writeSource(std::ostream& o, const Target& t) {
-    const host::ClassInfo& c = t.info();
-    const std::string w = t.widget;
-    o << "// Generated by gen_qt_widgets from the member table of " << c.progId
-      << ": do not edit.\n#include \"" << t.file << ".hpp\"\n\n#include "
+std::string source(const ClassModel& c, const std::string& widget, const std::string& base,
+                   const std::string& toolbox) {
+    const std::string& w = widget;
+    std::ostringstream o;
+    o << "// Generated by gen_qt_widgets from the type library " << c.library << " (" << c.progId
+      << "): do not edit.\n#include \"" << base << ".hpp\"\n\n#include "
       << "\"form/linked/classes.hpp\"\n\nnamespace ctlqt {\n\n"
       << w << "::" << w << "(QWidget* parent)\n    : CtlWidget(form::standardClasses(), "
       << quoted(c.progId) << ", parent) {}\n\n";
-    ctl::server::ToolboxPixels px{};
-    t.desc().drawToolbox(px);
-    o << "QImage " << w << "::toolboxImage() {\n    static const uchar kPixels[] = {";
-    for (int y = 0; y < 15; ++y) {
-        o << "\n       ";
-        for (int x = 0; x < 16; ++x)
-            for (int k = 0; k < 3; ++k) o << " " << int(px[y][x][k]) << ",";
-    }
-    o << "\n    };\n    return QImage(kPixels, 16, 15, 48, QImage::Format_RGB888).copy();\n}\n\n"
+    o << "QImage " << w << "::toolboxImage() {\n    static const uchar kBitmap[] = {";
+    for (size_t i = 0; i < toolbox.size(); ++i)
+        o << (i % 16 ? " " : "\n        ") << int(static_cast<unsigned char>(toolbox[i])) << ",";
+    o << "\n    };\n    return QImage::fromData(kBitmap, sizeof kBitmap, \"BMP\");\n}\n\n"
       << "QString " << w << "::description() {\n    return QStringLiteral("
-      << quoted(c.doc ? c.doc->description : c.name) << ");\n}\n\n";
-    for (const host::MemberInfo& m : c.members) {
-        if (m.params.size() || m.type == host::DeclType::Void) continue;
-        const Kind k = kindOf(c, m);
-        if (k.qtType.empty()) continue;
-        const std::string n = lowerFirst(m.name), N = upperFirst(n);
-        const std::string ret =
-            m.type == host::DeclType::Enum ? w + "::" + k.qtType : k.qtType;  // class scope
+      << quoted(c.description.empty() ? c.className : c.description) << ");\n}\n\n";
+    for (const Property& p : c.properties) {
+        const QtType k = qtType(p.type);
+        if (k.type.empty()) continue;
+        const std::string n = lowerFirst(p.name), N = upperFirst(n);
+        const std::string ret = p.type.kind == Kind::Enum ? w + "::" + k.type : k.type;
         o << ret << " " << w << "::" << n << "() const {\n    const host::Variant v = "
-          << "const_cast<" << w << "*>(this)->controlProperty(" << quoted(m.name)
+          << "const_cast<" << w << "*>(this)->controlProperty(" << quoted(p.name)
           << ");\n    return " << k.get << ";\n}\n";
-        const bool writable = m.allows(host::InvokeKind::Let) || m.allows(host::InvokeKind::Set);
-        if (writable)
-            o << "void " << w << "::set" << N << "(const " << k.qtType << "& value) {\n    "
-              << (isObject(m) ? "setControlObject(" : "setControlProperty(") << quoted(m.name)
+        if (p.writable)
+            o << "void " << w << "::set" << N << "(const " << k.type << "& value) {\n    "
+              << (p.type.isObject() ? "setControlObject(" : "setControlProperty(") << quoted(p.name)
               << ", " << k.put << ");\n}\n";
-        o << "void " << w << "::set" << N << "Property(const " << k.qtType << "& value) {\n";
-        if (writable)
+        o << "void " << w << "::set" << N << "Property(const " << k.type << "& value) {\n";
+        if (p.writable)
             o << "    tryCall([&] { set" << N << "(value); });\n";
         else
-            o << "    (void)value;\n    tryCall([&] { setControlProperty(" << quoted(m.name)
+            o << "    (void)value;\n    tryCall([&] { setControlProperty(" << quoted(p.name)
               << ", host::Variant()); });\n";
         o << "}\n";
     }
-    for (const host::MemberInfo& m : c.members) {
-        if (!m.allows(host::InvokeKind::Method)) continue;
-        o << "void " << w << "::" << lowerFirst(m.name) << "(";
-        for (size_t i = 0; i < m.params.size(); ++i)
-            o << (i ? ", " : "") << "QList<QColor>& " << lowerFirst(m.params[i].name);
-        o << ") {\n    std::vector<host::Variant> args;\n";
-        for (size_t i = 0; i < m.params.size(); ++i)
-            o << "    args.emplace_back(colorArrayOf(" << lowerFirst(m.params[i].name) << "));\n";
+    for (const Method& m : c.methods) {
+        o << "void " << w << "::" << lowerFirst(m.name) << "(" << methodParams(m)
+          << ") {\n    std::vector<host::Variant> args;\n";
+        for (const Param& p : m.params)
+            o << "    args.emplace_back(colorArrayOf(" << lowerFirst(p.name) << "));\n";
         o << "    callControlMethod(" << quoted(m.name) << ", args);\n";
         for (size_t i = 0; i < m.params.size(); ++i)
-            o << "    copyBack(*args[" << i << "].toArray(), " << lowerFirst(m.params[i].name)
-              << ");\n";
+            if (m.params[i].byRef)
+                o << "    copyBack(*args[" << i << "].toArray(), " << lowerFirst(m.params[i].name)
+                  << ");\n";
         o << "}\n";
     }
     o << "\nvoid " << w << "::onControlPropertyChanged(const QString& name) {\n"
       << "    CtlWidget::onControlPropertyChanged(name);\n";
-    for (const host::MemberInfo& m : c.members) {
-        if (m.params.size() || m.type == host::DeclType::Void || kindOf(c, m).qtType.empty())
-            continue;
-        o << "    if (name.compare(QLatin1String(" << quoted(m.name)
-          << "), Qt::CaseInsensitive) == 0) Q_EMIT " << lowerFirst(m.name) << "Changed();\n";
+    for (const Property& p : c.properties) {
+        if (qtType(p.type).type.empty()) continue;
+        o << "    if (name.compare(QLatin1String(" << quoted(p.name)
+          << "), Qt::CaseInsensitive) == 0) Q_EMIT " << lowerFirst(p.name) << "Changed();\n";
     }
     o << "}\n\nvoid " << w
       << "::onControlEvent(const QString& name, std::span<host::Variant> args) {\n";
-    for (const host::EventInfo& e : c.events) {
+    for (const Event& e : c.events) {
         o << "    if (name == QLatin1String(" << quoted(e.name) << ")) {\n";
-        if (e.params.empty()) {
+        if (e.params.empty())
             o << "        Q_EMIT " << lowerFirst(e.name) << "();\n";
-        } else {
+        else
             o << "        " << e.name << "Args a(args);\n        Q_EMIT " << lowerFirst(e.name)
               << "(a);\n";
-        }
         o << "    }\n";
     }
     o << "    // The generic signal last: it sees what the typed handlers wrote.\n"
       << "    CtlWidget::onControlEvent(name, args);\n}\n\n}  // namespace ctlqt\n";
+    return o.str();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: gen_qt_widgets DIR\n";
+    if (argc != 5) {
+        std::cerr << "usage: gen_qt_widgets TYPELIB TOOLBOX.bmp WIDGET OUTPUT\n";
         return 2;
     }
-    const std::string dir = argv[1];
-    for (const Target& t : kTargets) {
-        std::ostringstream h, s;
-        writeHeader(h, t);
-        writeSource(s, t);
-        for (const auto& [ext, text] : {std::pair{".hpp", h.str()}, std::pair{".cpp", s.str()}}) {
-            const std::string path = dir + "/" + t.file + ext;
-            // Unchanged files keep their time stamps, so nothing rebuilds for nothing.
-            std::ifstream in(path, std::ios::binary);
-            std::ostringstream old;
-            old << in.rdbuf();
-            if (in && old.str() == text) continue;
-            std::ofstream out(path, std::ios::binary);
-            out << text;
-            if (!out.flush()) {
-                std::cerr << "gen_qt_widgets: cannot write " << path << "\n";
-                return 1;
-            }
-        }
+    try {
+        const ClassModel model = load(argv[1]);
+        const std::string toolbox = readFile(argv[2]);
+        const std::string widget = argv[3], output = argv[4];
+        const std::string base = output.substr(output.find_last_of('/') + 1);
+        writeIfChanged(output + ".hpp", header(model, widget));
+        writeIfChanged(output + ".cpp", source(model, widget, base, toolbox));
+    } catch (const std::exception& e) {
+        std::cerr << "gen_qt_widgets: " << e.what() << "\n";
+        return 1;
     }
     return 0;
 }

@@ -1,0 +1,75 @@
+// Both bars in a window built from window.ui; a worker thread reports its progress to them
+// through ProgressReporter, and a toggle switches GTK to its dark theme while it runs (the
+// bars' system colours follow the theme).
+//
+//   gtk_example [--exit-after SECONDS]
+
+#include <gtk/gtk.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "toolkits/gtk/bar_types.hpp"
+#include "toolkits/gtk/progress_reporter.hpp"
+#include "window_ui.hpp"
+
+namespace {
+
+void quit(gpointer done) {
+    *static_cast<bool*>(done) = true;
+    g_main_context_wakeup(nullptr);
+}
+
+gboolean timeUp(gpointer done) {
+    quit(done);
+    return G_SOURCE_REMOVE;
+}
+
+void darkToggled(GtkToggleButton* button, gpointer) {
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
+                 gtk_toggle_button_get_active(button), nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    g_set_prgname("gtk_example");
+    gtk_init();
+    ctlgtk::registerTypes();  // before the builder meets OmbreBar and PrgBar
+    GtkBuilder* builder = gtk_builder_new_from_string(kWindowUi, -1);
+    GtkWindow* window = GTK_WINDOW(gtk_builder_get_object(builder, "window"));
+    auto* ombre = CTL_BAR(gtk_builder_get_object(builder, "ombre"));
+    auto* prg = CTL_BAR(gtk_builder_get_object(builder, "prg"));
+    ctlgtk::setControlProperty(ombre, "Caption", host::Variant(std::string("Копирование")));
+    g_signal_connect(gtk_builder_get_object(builder, "dark"), "toggled", G_CALLBACK(darkToggled),
+                     nullptr);
+
+    bool done = false;
+    g_signal_connect_swapped(window, "destroy", G_CALLBACK(quit), &done);
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--exit-after") == 0)
+            g_timeout_add_seconds(static_cast<guint>(std::atoi(argv[i + 1])), timeUp, &done);
+
+    {
+        ctlgtk::ProgressReporter ombreProgress(ombre), prgProgress(prg);
+        // The work: a step every 40 ms, round and round until the window closes.
+        std::atomic<bool> running{true};
+        std::thread worker([&] {
+            for (int step = 0; running.load(); ++step) {
+                ombreProgress.report(step % 101);
+                prgProgress.report((step * 2) % 101);
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            }
+        });
+        gtk_window_present(window);
+        while (!done) g_main_context_iteration(nullptr, TRUE);
+        running = false;
+        worker.join();
+    }
+    if (gtk_widget_get_realized(GTK_WIDGET(window))) gtk_window_destroy(window);
+    g_object_unref(builder);
+    return 0;
+}
