@@ -43,7 +43,6 @@ int main(int argc, char** argv) {
     GtkWindow* window = GTK_WINDOW(gtk_builder_get_object(builder, "window"));
     auto* ombre = CTL_BAR(gtk_builder_get_object(builder, "ombre"));
     auto* prg = CTL_BAR(gtk_builder_get_object(builder, "prg"));
-    ctlgtk::setControlProperty(ombre, "Caption", host::Variant(std::string("Копирование")));
     g_signal_connect(gtk_builder_get_object(builder, "dark"), "toggled", G_CALLBACK(darkToggled),
                      nullptr);
 
