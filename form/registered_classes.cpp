@@ -2,7 +2,8 @@
 
 #include "form/class_source.hpp"
 #include "host/error.hpp"
-#include "modules/client/remote_control.hpp"
+#include "modules/client/create_instance.hpp"
+#include "modules/client/module_file.hpp"
 #include "modules/common/registry_file.hpp"
 
 namespace form {

@@ -10,7 +10,7 @@
 #include "host/error.hpp"
 #include "host/picture.hpp"
 #include "modules/client/elf_file.hpp"
-#include "modules/client/remote_control.hpp"
+#include "modules/client/module_file.hpp"
 
 namespace {
 

@@ -86,8 +86,6 @@ class RemoteControl : public host::Dispatchable {
     const registry::Module& module() const { return *module_; }
 
   private:
-    template <size_t I>
-    friend struct MemberThunks;
     void check(HRESULT hr, const char* what) const;
 
     std::shared_ptr<const registry::Module> module_;
@@ -98,28 +96,5 @@ class RemoteControl : public host::Dispatchable {
     uint32_t cookie_ = 0;
     server::ComPtr<IConnectionPoint> point_;
 };
-
-// Resolves `progId` through the first of the registry files that names it, loads its module with
-// every check, gets the class object and creates an instance on `site`. Errors (an unknown
-// identifier, a refused module naming its registry line, a failing factory) are
-// host::RuntimeError 429 with the reason.
-std::unique_ptr<RemoteControl> createInstance(std::string_view progId, host::Site& site,
-                                              const std::vector<std::string>& registries);
-std::unique_ptr<RemoteControl> createInstance(std::string_view progId, host::Site& site,
-                                              const std::string& registryFile);
-// Through registry::registrySearchPath().
-std::unique_ptr<RemoteControl> createInstance(std::string_view progId, host::Site& site);
-
-// The same from a module already loaded and a class identifier.
-std::unique_ptr<RemoteControl> createInstance(std::shared_ptr<const registry::Module> module,
-                                              const Guid& clsid, host::Site& site);
-
-// The member table of the module's class as its type library describes it, read from the file
-// without loading the module (the same description its instances get).
-std::shared_ptr<const host::ClassInfo> describeClass(const std::string& modulePath);
-
-// The module's type library and toolbox bitmap, read from the file without loading it.
-typelib::TypeLib readTypeLib(const std::string& modulePath);
-std::vector<uint8_t> readToolboxBitmap(const std::string& modulePath);
 
 }  // namespace ctl::client

@@ -25,7 +25,7 @@
 #include "host/error.hpp"
 #include "host/picture.hpp"
 #include "modules/client/loader.hpp"
-#include "modules/client/remote_control.hpp"
+#include "modules/client/module_file.hpp"
 #include "modules/common/reference.hpp"
 #include "modules/common/registry_file.hpp"
 #include "modules/common/typelib.hpp"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "modules/client/remote_control.hpp"
+#include "modules/client/module_file.hpp"
 #include "modules/tools/class_model.hpp"
 
 namespace ctl::gen {

@@ -17,8 +17,9 @@
 
 #include "host/image.hpp"
 #include "host/site.hpp"
+#include "modules/client/create_instance.hpp"
 #include "modules/client/loader.hpp"
-#include "modules/client/remote_control.hpp"
+#include "modules/client/module_file.hpp"
 #include "modules/common/registry_file.hpp"
 
 namespace ctl::testing {

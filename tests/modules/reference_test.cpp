@@ -6,7 +6,7 @@
 #include "host/picture.hpp"
 #include "host/property_bag.hpp"
 #include "host/site.hpp"
-#include "modules/client/remote_control.hpp"
+#include "modules/client/module_file.hpp"
 #include "modules/common/reference.hpp"
 #include "ombre/ombre.hpp"
 #include "prg/prg.hpp"

@@ -1,11 +1,11 @@
-#include "form/lua_describe.hpp"
+#include "form/lua/describe.hpp"
 
 #include <lua.hpp>
 #include <nlohmann/json.hpp>
 
 #include "modules/common/reference.hpp"
 
-namespace form {
+namespace form::lua {
 
 namespace {
 
@@ -44,4 +44,4 @@ void pushClassDescription(lua_State* L, const host::ClassInfo& info) {
     push(L, nlohmann::json::parse(ctl::reference::json(info)));
 }
 
-}  // namespace form
+}  // namespace form::lua

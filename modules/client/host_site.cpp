@@ -1,0 +1,122 @@
+#include "modules/client/host_site.hpp"
+
+#include <string>
+#include <vector>
+
+#include "host/error.hpp"
+#include "modules/common/bridge.hpp"
+
+namespace ctl::client {
+
+using server::Foreign;
+using server::fromCtl;
+using server::toCtl;
+
+HRESULT HostSite::QueryInterface(const Guid& iid, void** out) {
+    if (!out) return E_POINTER;
+    void* p = nullptr;
+    if (iid == IID_IUnknown || iid == IID_IClientSite)
+        p = static_cast<IClientSite*>(this);
+    else if (iid == IID_IPropertyNotifySink)
+        p = static_cast<IPropertyNotifySink*>(this);
+    else if (iid == IID_IDispatch || iid == class_->eventIid)
+        p = static_cast<IDispatch*>(this);
+    *out = p;
+    if (!p) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+}
+
+HRESULT HostSite::GetAmbient(DISPID id, CtlVariant* value) {
+    if (!value) return E_POINTER;
+    ctlVariantInit(value);
+    try {
+        if (id == DISPID_AMBIENT_USERMODE) {
+            toCtl(host::Variant(site_.userMode()), value);
+            return S_OK;
+        }
+        if (id == DISPID_AMBIENT_FONT) {
+            toCtl(host::Variant(site_.ambientFont()), value);
+            return S_OK;
+        }
+    } catch (...) {
+        return E_FAIL;
+    }
+    return DISP_E_MEMBERNOTFOUND;
+}
+
+HRESULT HostSite::GetScreenMetrics(ScreenMetrics* m) {
+    if (!m) return E_POINTER;
+    const host::ScreenMetrics& s = site_.screen();
+    *m = {s.twipsPerPixelX, s.twipsPerPixelY, s.widthPixels, s.heightPixels};
+    return S_OK;
+}
+
+HRESULT HostSite::OnChanged(const char* name) {
+    try {
+        site_.propertyChanged(name ? name : "");
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT HostSite::GetTypeInfoCount(uint32_t* count) {
+    if (!count) return E_POINTER;
+    *count = 0;
+    return S_OK;
+}
+
+HRESULT HostSite::GetTypeInfo(uint32_t, uint32_t, ITypeInfo** out) {
+    if (out) *out = nullptr;
+    return E_INVALIDARG;  // the sink describes nothing: it takes the class's own events
+}
+
+HRESULT HostSite::GetIDsOfNames(const Guid&, const char* const* names, uint32_t count, uint32_t,
+                                DISPID* ids) {
+    if (!names || !ids) return E_POINTER;
+    HRESULT hr = S_OK;
+    for (uint32_t i = 0; i < count; ++i) {
+        const host::EventInfo* e = names[i] ? class_->info.findEvent(names[i]) : nullptr;
+        ids[i] = e ? e->dispid : -1;
+        if (!e) hr = DISP_E_UNKNOWNNAME;
+    }
+    return hr;
+}
+
+HRESULT HostSite::Invoke(DISPID id, const Guid&, uint32_t, uint16_t, DispParams* params,
+                         CtlVariant*, CtlExcepInfo* excep, uint32_t*) {
+    const host::EventInfo* event = nullptr;
+    for (const auto& e : class_->events)
+        if (e.dispid == id) event = &e;
+    if (!event) return DISP_E_MEMBERNOTFOUND;
+    const uint32_t n = params ? params->count : 0;
+    if (n != event->params.size()) return DISP_E_BADPARAMCOUNT;
+    try {
+        std::vector<host::Variant> args;
+        for (uint32_t i = 0; i < n; ++i)
+            args.push_back(fromCtl(params->args[n - 1 - i], Foreign::Keep));
+        site_.raiseEvent(*event, args);
+        for (uint32_t i = 0; i < n; ++i) {
+            CtlVariant& a = params->args[n - 1 - i];
+            if (a.vt != (VT_BYREF | VT_VARIANT) || !a.ref) continue;
+            CtlVariant fresh;
+            toCtl(args[i], &fresh);
+            ctlVariantClear(a.ref);
+            *a.ref = fresh;
+        }
+        return S_OK;
+    } catch (const host::RuntimeError& e) {
+        // The handler's error goes back to the control, which stops where it raised the
+        // event; the container sees it again when the call into the control returns.
+        try {
+            if (excep) server::toExcep({e.number(), e.description(), e.source()}, excep);
+        } catch (...) {
+        }
+        return DISP_E_EXCEPTION;
+    } catch (...) {
+        return DISP_E_EXCEPTION;
+    }
+}
+
+}  // namespace ctl::client
