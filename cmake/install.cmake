@@ -74,7 +74,7 @@ formbars_pkg_config(formbars-client "Finding, checking, loading and driving cont
                     "formbars-host" ctl_client ctl_bridge "-ldl")
 # With the typed wrappers' proxy, which stands on the form layer.
 formbars_pkg_config(formbars-form "Forms of controls from modules, form files, drawing, window, Lua"
-                    "formbars-client nlohmann_json lua5.4 sdl2" form_typed form)
+                    "formbars-client nlohmann_json lua5.4 sdl2 x11" form_typed form)
 formbars_pkg_config(formbars-form-linked "Forms with the Ombre and Prg controls linked in"
                     "formbars-form formbars-controls" form_linked)
 
