@@ -59,6 +59,22 @@ TEST(GtkWidget, ClickAndKeyReachTheControlsEvents) {
     gtk_window_destroy(win);
 }
 
+TEST(GtkWidget, ADragEndsWithMouseUpWhereverTheButtonIsReleased) {
+    GtkWidget* w = ctlgtk::newBar(form::standardClasses(), "OmbrebarLib.Ombre");
+    gtk_widget_set_size_request(w, 300, 40);
+    std::vector<std::string> seen;
+    g_signal_connect(w, "control-event", G_CALLBACK(record), &seen);
+    GtkWindow* win = gtktest::showIn(w, "gtk-drag");
+    xdotool("gtk-drag",
+            "mousemove --window %1 10 5 mousedown 1 mousemove --window %1 200 30 "
+            "mousemove --window %1 420 90 mouseup 1");  // outside the window
+    EXPECT_TRUE(gtktest::runUntil([&] { return seen.size() >= 2; }));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(startsWith(seen[0], "MouseDown 1 0 ")) << seen[0];
+    EXPECT_TRUE(startsWith(seen[1], "MouseUp 1 0 ")) << seen[1];
+    gtk_window_destroy(win);
+}
+
 TEST(GtkWidget, TabMovesTheFocusToTheNextBar) {
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
     GtkWidget* first = ctlgtk::newBar(form::standardClasses(), "OmbrebarLib.Ombre");
