@@ -188,12 +188,19 @@ void buildDemo(Form& form, const ClassSource& classes) {
             else
                 inst->letProperty(s.name, s.value);
         }
-        if (!d.multiGradient.empty()) {
-            auto arr = std::make_shared<host::LongArray>();
-            arr->dimensioned = true;
-            for (uint32_t c : d.multiGradient) arr->items.push_back(static_cast<int32_t>(c));
-            inst->callMethod("MultiGradient", Variant(arr));
-        }
+    }
+    paintDemoGradients(form);
+}
+
+void paintDemoGradients(Form& form) {
+    for (const DemoControl& d : demoControls()) {
+        if (d.multiGradient.empty()) continue;
+        const InstanceRef inst = form.find(d.name);
+        if (!inst) continue;
+        auto arr = std::make_shared<host::LongArray>();
+        arr->dimensioned = true;
+        for (uint32_t c : d.multiGradient) arr->items.push_back(static_cast<int32_t>(c));
+        inst->callMethod("MultiGradient", Variant(arr));
     }
 }
 

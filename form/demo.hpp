@@ -11,6 +11,10 @@ namespace form {
 // a bag leaves both controls in states their setters do not (see the persistence files).
 void buildDemo(Form& form, const ClassSource& classes);
 
+// Paints the demo's many-colour gradients again: a layout (a screen of another density)
+// paints the two-colour gradient over them, and they are not remembered.
+void paintDemoGradients(Form& form);
+
 // Moves every control's value along its own cycle; `seconds` is the time since the start.
 void animateDemo(Form& form, double seconds);
 
