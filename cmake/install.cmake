@@ -7,7 +7,7 @@
 #   LIBDIR/pkgconfig/formbars-*.pc               pkg-config
 #   share/man/man1/{formhost,regctl}.1
 # Components: "runtime" (the programs, the modules, the man pages), "dev" (the rest) and, when the
-# Qt widgets are built, "qt" (cmake/install_qt.cmake).
+# toolkit widgets are built, "qt" and "gtk" (cmake/install_qt.cmake, cmake/install_gtk.cmake).
 include(CMakePackageConfigHelpers)
 
 set(FORMBARS_LIBRARIES host ombre prg ctl_bridge ctl_client form form_linked form_typed)
@@ -86,4 +86,7 @@ endforeach()
 
 if(TARGET formbars_qt)
     include(cmake/install_qt.cmake)
+endif()
+if(TARGET formbars_gtk)
+    include(cmake/install_gtk.cmake)
 endif()

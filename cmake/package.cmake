@@ -1,6 +1,7 @@
-# cpack -G DEB: two Debian packages, formbars (the programs and the control modules, registered
+# cpack -G DEB: the Debian packages formbars (the programs and the control modules, registered
 # system-wide when installed) and libformbars-dev (headers, libraries, CMake and pkg-config files),
-# and with the Qt widgets built a third, formbars-qt (the widgets and Qt Designer's plugin).
+# and where the toolkit widgets are built formbars-qt (the Qt widgets and Qt Designer's plugin) and
+# formbars-gtk (the GTK widgets' library, headers and configuration).
 # Configure with -DCMAKE_INSTALL_PREFIX=/usr for a package.
 set(CPACK_PACKAGE_NAME formbars)
 set(CPACK_PACKAGE_VENDOR "formbars")
@@ -10,6 +11,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_COMPONENTS_ALL runtime dev)
 if(TARGET formbars_qt)
     list(APPEND CPACK_COMPONENTS_ALL qt)
+endif()
+if(TARGET formbars_gtk)
+    list(APPEND CPACK_COMPONENTS_ALL gtk)
 endif()
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -48,6 +52,13 @@ set(CPACK_COMPONENT_QT_DESCRIPTION
     "The Ombre and Prg progress bars as Qt 6 widgets (find_package(formbars COMPONENTS Qt) gives
 formbars::qt; pkg-config formbars-qt), with the Qt Designer plugin that puts both into
 Designer's widget box.")
+set(CPACK_DEBIAN_GTK_PACKAGE_NAME formbars-gtk)
+set(CPACK_DEBIAN_GTK_PACKAGE_SECTION libdevel)
+# A static library and headers: they need the core's development files and GTK's.
+set(CPACK_DEBIAN_GTK_PACKAGE_DEPENDS "libformbars-dev (= ${PROJECT_VERSION}-1), libgtk-4-dev")
+set(CPACK_COMPONENT_GTK_DESCRIPTION
+    "The Ombre and Prg progress bars as GTK 4 widgets (find_package(formbars COMPONENTS Gtk) gives
+formbars::gtk; pkg-config formbars-gtk), for windows built in code or from GtkBuilder files.")
 
 # The maintainer scripts register and unregister the installed modules.
 set(FORMBARS_FULL_MODULE_DIR ${CMAKE_INSTALL_PREFIX}/${FORMBARS_MODULE_DIR})
