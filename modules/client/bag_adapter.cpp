@@ -12,14 +12,8 @@ using server::fromCtl;
 using server::toCtl;
 
 HRESULT BagAdapter::QueryInterface(const Guid& iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IPropertyBag) {
-        *out = static_cast<IPropertyBag*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
+    IPropertyBag* self = this;
+    return server::answerQuery(this, iid, out, {{IID_IUnknown, self}, {IID_IPropertyBag, self}});
 }
 
 // Out of line: the last release deletes through the counting base, which GCC misreads as

@@ -9,22 +9,17 @@
 namespace ctl::client {
 
 using server::Foreign;
-using server::fromCtl;
 using server::toCtl;
 
 HRESULT HostSite::QueryInterface(const Guid& iid, void** out) {
-    if (!out) return E_POINTER;
-    void* p = nullptr;
-    if (iid == IID_IUnknown || iid == IID_IClientSite)
-        p = static_cast<IClientSite*>(this);
-    else if (iid == IID_IPropertyNotifySink)
-        p = static_cast<IPropertyNotifySink*>(this);
-    else if (iid == IID_IDispatch || iid == class_->eventIid)
-        p = static_cast<IDispatch*>(this);
-    *out = p;
-    if (!p) return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
+    IClientSite* site = this;
+    IDispatch* sink = this;
+    return server::answerQuery(this, iid, out,
+                               {{IID_IUnknown, site},
+                                {IID_IClientSite, site},
+                                {IID_IPropertyNotifySink, static_cast<IPropertyNotifySink*>(this)},
+                                {IID_IDispatch, sink},
+                                {class_->eventIid, sink}});
 }
 
 HRESULT HostSite::GetAmbient(DISPID id, CtlVariant* value) {
@@ -93,18 +88,9 @@ HRESULT HostSite::Invoke(DISPID id, const Guid&, uint32_t, uint16_t, DispParams*
     const uint32_t n = params ? params->count : 0;
     if (n != event->params.size()) return DISP_E_BADPARAMCOUNT;
     try {
-        std::vector<host::Variant> args;
-        for (uint32_t i = 0; i < n; ++i)
-            args.push_back(fromCtl(params->args[n - 1 - i], Foreign::Keep));
+        std::vector<host::Variant> args = server::argumentsOf(params, Foreign::Keep);
         site_.raiseEvent(*event, args);
-        for (uint32_t i = 0; i < n; ++i) {
-            CtlVariant& a = params->args[n - 1 - i];
-            if (a.vt != (VT_BYREF | VT_VARIANT) || !a.ref) continue;
-            CtlVariant fresh;
-            toCtl(args[i], &fresh);
-            ctlVariantClear(a.ref);
-            *a.ref = fresh;
-        }
+        server::writeBack(params, args);
         return S_OK;
     } catch (const host::RuntimeError& e) {
         // The handler's error goes back to the control, which stops where it raised the

@@ -2,8 +2,10 @@
 // Run-time values to and from the binary interface, on either side of it: variants, strings,
 // error information, and fonts and pictures handed out as interfaces.
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/dispatch.hpp"
 #include "host/font.hpp"
@@ -58,6 +60,12 @@ void toCtl(const host::Variant& v, CtlVariant* out);
 // A by-reference variant is followed. Raises 13 for a type it does not know, 481 for a picture
 // that does not decode.
 host::Variant fromCtl(const CtlVariant& v, Foreign foreign);
+
+// The arguments of a call in the order the member declares them (DispParams holds them last
+// first); those passed by reference are followed.
+std::vector<host::Variant> argumentsOf(const DispParams* params, Foreign foreign);
+// What the member left in its arguments goes back into those the caller passed by reference.
+void writeBack(const DispParams* params, std::span<const host::Variant> args);
 
 // A font interface's value as a new run-time font.
 host::FontRef copyFont(IFont* f);

@@ -4,6 +4,7 @@
 // DllCanUnloadNow answers from.
 
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 
 #include "modules/abi/ctl_abi.hpp"
@@ -80,6 +81,28 @@ ComPtr<I> queryInterface(IUnknown* unk, const Guid& iid) {
     ComPtr<I> out;
     if (unk) unk->QueryInterface(iid, out.putVoid());
     return out;
+}
+
+// One interface an object answers QueryInterface with: its identifier and the object seen as it.
+struct Offer {
+    const Guid& iid;
+    void* as;
+};
+
+// QueryInterface over what an object offers: the first offer of `iid` is handed out with a
+// reference added through `self`; anything else is E_NOINTERFACE.
+template <class Self>
+HRESULT answerQuery(Self* self, const Guid& iid, void** out, std::initializer_list<Offer> offers) {
+    if (!out) return E_POINTER;
+    for (const Offer& o : offers) {
+        if (o.iid == iid) {
+            *out = o.as;
+            self->AddRef();
+            return S_OK;
+        }
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
 }
 
 }  // namespace ctl::server

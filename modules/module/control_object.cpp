@@ -127,14 +127,8 @@ class EventPoint final : public IConnectionPoint {
     EventPoint(ControlObject& owner, const Guid& iid) : owner_(owner), iid_(iid) {}
 
     HRESULT QueryInterface(const Guid& iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IConnectionPoint) {
-            *out = static_cast<IConnectionPoint*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        IConnectionPoint* self = this;
+        return answerQuery(this, iid, out, {{IID_IUnknown, self}, {IID_IConnectionPoint, self}});
     }
     uint32_t AddRef() override;
     uint32_t Release() override;
@@ -224,14 +218,8 @@ class TypeInfoBlob final : public ITypeInfo, RefCounted {
   public:
     TypeInfoBlob(const uint8_t* data, uint32_t size) : data_(data), size_(size) {}
     HRESULT QueryInterface(const Guid& iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_ITypeInfo) {
-            *out = static_cast<ITypeInfo*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        ITypeInfo* self = this;
+        return answerQuery(this, iid, out, {{IID_IUnknown, self}, {IID_ITypeInfo, self}});
     }
     uint32_t AddRef() override { return addRef(); }
     uint32_t Release() override { return release(); }
@@ -273,28 +261,19 @@ class ControlObject final : public IDispatch,
 
     // ---- IUnknown ----
     HRESULT QueryInterface(const Guid& iid, void** out) override {
-        if (!out) return E_POINTER;
-        void* p = nullptr;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == desc_.dispatchIid)
-            p = static_cast<IDispatch*>(this);
-        else if (iid == IID_IConnectionPointContainer)
-            p = static_cast<IConnectionPointContainer*>(this);
-        else if (iid == IID_IPersistPropertyBag)
-            p = static_cast<IPersistPropertyBag*>(this);
-        else if (iid == IID_IOleObject)
-            p = static_cast<IOleObject*>(this);
-        else if (iid == IID_IViewObject)
-            p = static_cast<IViewObject*>(this);
-        else if (iid == IID_IControlInput)
-            p = static_cast<IControlInput*>(this);
-        else if (iid == IID_IControlDiagnostics)
-            p = static_cast<IControlDiagnostics*>(this);
-        else if (iid == IID_ICallError)
-            p = static_cast<ICallError*>(this);
-        *out = p;
-        if (!p) return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
+        IDispatch* dispatch = this;
+        return answerQuery(
+            this, iid, out,
+            {{IID_IUnknown, dispatch},
+             {IID_IDispatch, dispatch},
+             {desc_.dispatchIid, dispatch},
+             {IID_IConnectionPointContainer, static_cast<IConnectionPointContainer*>(this)},
+             {IID_IPersistPropertyBag, static_cast<IPersistPropertyBag*>(this)},
+             {IID_IOleObject, static_cast<IOleObject*>(this)},
+             {IID_IViewObject, static_cast<IViewObject*>(this)},
+             {IID_IControlInput, static_cast<IControlInput*>(this)},
+             {IID_IControlDiagnostics, static_cast<IControlDiagnostics*>(this)},
+             {IID_ICallError, static_cast<ICallError*>(this)}});
     }
     uint32_t AddRef() override { return addRef(); }
     uint32_t Release() override { return release(); }
@@ -587,8 +566,7 @@ class ControlObject final : public IDispatch,
         else if ((flags & DISPATCH_METHOD) && (!member || member->allows(host::InvokeKind::Method)))
             kind = host::InvokeKind::Method;
         try {
-            for (uint32_t i = 0; i < n; ++i)
-                args.push_back(fromCtl(params->args[n - 1 - i], Foreign::Share));
+            args = argumentsOf(params, Foreign::Share);
         } catch (const host::RuntimeError& e) {
             toExcep({e.number(), e.description(), std::string(desc_.libName)}, excep);
             return DISP_E_EXCEPTION;
@@ -599,17 +577,7 @@ class ControlObject final : public IDispatch,
         const HRESULT hr = host::invoke(*control_, id, kind, args, &value, &error);
         // By-reference arguments get back what the member left in them, failure or not, as
         // they do when the control is linked in.
-        auto copyBack = [&] {
-            for (uint32_t i = 0; i < n; ++i) {
-                CtlVariant& a = params->args[n - 1 - i];
-                if (a.vt == (VT_BYREF | VT_VARIANT) && a.ref) {
-                    CtlVariant fresh;
-                    toCtl(args[i], &fresh);
-                    ctlVariantClear(a.ref);
-                    *a.ref = fresh;
-                }
-            }
-        };
+        auto copyBack = [&] { writeBack(params, args); };
         if (!succeeded(hr)) {
             guarded([&] {
                 copyBack();

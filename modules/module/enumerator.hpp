@@ -35,14 +35,8 @@ class Enumerator final : public Interface, RefCounted {
     }
 
     HRESULT QueryInterface(const Guid& iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == Iid) {
-            *out = static_cast<Interface*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        Interface* self = this;
+        return answerQuery(this, iid, out, {{IID_IUnknown, self}, {Iid, self}});
     }
     uint32_t AddRef() override { return addRef(); }
     uint32_t Release() override { return release(); }

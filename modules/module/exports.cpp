@@ -17,14 +17,8 @@ namespace {
 class ClassFactory final : public IClassFactory, RefCounted {
   public:
     HRESULT QueryInterface(const Guid& iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *out = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        IClassFactory* self = this;
+        return answerQuery(this, iid, out, {{IID_IUnknown, self}, {IID_IClassFactory, self}});
     }
     uint32_t AddRef() override { return addRef(); }
     uint32_t Release() override { return release(); }

@@ -48,13 +48,9 @@ TEST_F(RemoteEventsTest, ClickOnTheGradientArrivesInItsScale) {
 class CountingSink final : public IDispatch {
   public:
     HRESULT QueryInterface(const Guid& iid, void** out) override {
-        if (iid == IID_IUnknown || iid == IID_IDispatch) {
-            *out = this;
-            ++refs;
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        IDispatch* self = this;
+        return ctl::server::answerQuery(this, iid, out,
+                                        {{IID_IUnknown, self}, {IID_IDispatch, self}});
     }
     uint32_t AddRef() override { return ++refs; }
     uint32_t Release() override { return --refs; }
