@@ -8,13 +8,13 @@
 
 namespace ctl::client {
 
-using server::Foreign;
-using server::toCtl;
+using common::Foreign;
+using common::toCtl;
 
 HRESULT HostSite::QueryInterface(const Guid& iid, void** out) {
     IClientSite* site = this;
     IDispatch* sink = this;
-    return server::answerQuery(this, iid, out,
+    return common::answerQuery(this, iid, out,
                                {{IID_IUnknown, site},
                                 {IID_IClientSite, site},
                                 {IID_IPropertyNotifySink, static_cast<IPropertyNotifySink*>(this)},
@@ -88,15 +88,15 @@ HRESULT HostSite::Invoke(DISPID id, const Guid&, uint32_t, uint16_t, DispParams*
     const uint32_t n = params ? params->count : 0;
     if (n != event->params.size()) return DISP_E_BADPARAMCOUNT;
     try {
-        std::vector<host::Variant> args = server::argumentsOf(params, Foreign::Keep);
+        std::vector<host::Variant> args = common::argumentsOf(params, Foreign::Keep);
         site_.raiseEvent(*event, args);
-        server::writeBack(params, args);
+        common::writeBack(params, args);
         return S_OK;
     } catch (const host::RuntimeError& e) {
         // The handler's error goes back to the control, which stops where it raised the
         // event; the container sees it again when the call into the control returns.
         try {
-            if (excep) server::toExcep({e.number(), e.description(), e.source()}, excep);
+            if (excep) common::toExcep({e.number(), e.description(), e.source()}, excep);
         } catch (...) {
         }
         return DISP_E_EXCEPTION;

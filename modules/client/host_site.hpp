@@ -15,7 +15,7 @@ namespace ctl::client {
 class HostSite : public IClientSite,
                  public IPropertyNotifySink,
                  public IDispatch,
-                 server::RefCounted {
+                 common::RefCounted {
   public:
     HostSite(host::Site& site, std::shared_ptr<const RemoteClass> c)
         : site_(site), class_(std::move(c)) {}

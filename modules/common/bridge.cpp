@@ -6,7 +6,7 @@
 
 #include "host/error.hpp"
 
-namespace ctl::server {
+namespace ctl::common {
 
 long& liveObjects() {
     static long n = 0;
@@ -471,4 +471,4 @@ void writeBack(const DispParams* params, std::span<const host::Variant> args) {
     }
 }
 
-}  // namespace ctl::server
+}  // namespace ctl::common

@@ -14,7 +14,7 @@
 #include "modules/abi/ctl_abi.hpp"
 #include "modules/common/com.hpp"
 
-namespace ctl::server {
+namespace ctl::common {
 
 CtlStr makeStr(std::string_view s);  // nullptr for ""
 std::string fromStr(const char* s);  // honours the length prefix
@@ -77,4 +77,4 @@ host::ErrorInfo fromExcep(CtlExcepInfo& e);  // frees the strings
 // Values of the four member-kind flags of Invoke, both ways.
 uint16_t dispatchFlags(host::InvokeKind k);
 
-}  // namespace ctl::server
+}  // namespace ctl::common

@@ -9,7 +9,7 @@
 
 #include "modules/abi/ctl_abi.hpp"
 
-namespace ctl::server {
+namespace ctl::common {
 
 // Objects of this binary alive now, and LockServer locks held.
 long& liveObjects();
@@ -105,4 +105,4 @@ HRESULT answerQuery(Self* self, const Guid& iid, void** out, std::initializer_li
     return E_NOINTERFACE;
 }
 
-}  // namespace ctl::server
+}  // namespace ctl::common

@@ -14,7 +14,10 @@
 #include "modules/common/tree_codec.hpp"
 #include "modules/module/enumerator.hpp"
 
-namespace ctl::server {
+namespace ctl::module {
+
+// The module side stands on what both sides of the interface link.
+using namespace common;
 
 namespace {
 
@@ -679,4 +682,4 @@ HRESULT createControl(const ModuleDesc& desc, const Guid& iid, void** out) {
     });
 }
 
-}  // namespace ctl::server
+}  // namespace ctl::module
