@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "form/automation.hpp"
 #include "form/class_source.hpp"
 #include "form/demo.hpp"
+#include "form/display_density.hpp"
 #include "form/form.hpp"
 #include "form/form_file.hpp"
 #include "form/form_render.hpp"
@@ -38,7 +40,8 @@ constexpr const char* kUsage =
     "\n"
     "options (before the script of run; anywhere for the other commands):\n"
     "  --design        the controls see a designer (ambient UserMode False)\n"
-    "  --dpi N         N pixels per inch: 1440/N twips per pixel (default 96)\n"
+    "  --dpi N         N pixels per inch: 1440/N twips per pixel (default: a window takes its\n"
+    "                  display's, following it to another display; otherwise 96)\n"
     "  --log-events    print every event a control raises, one line each\n"
     "  --strict        a form-file entry a control does not read is an error, not a warning\n"
     "  --help          this text\n"
@@ -54,7 +57,7 @@ struct Options {
     bool logEvents = false;
     bool strict = false;
     bool json = false;
-    int dpi = 96;
+    std::optional<int> dpi;
     std::string command;
     std::vector<std::string> operands;  // FORM or SCRIPT, then a script's arguments
     std::string png;
@@ -156,8 +159,13 @@ int fail(const std::string& what) {
 int run(const Options& o) {
     form::Environment settings;
     settings.userMode = !o.design;
+    // A window draws at its display's density unless told one; pictures and scripts at 96.
+    const bool window =
+        o.command == "show" || (o.command == "demo" && o.png.empty() && o.save.empty());
+    int dpi = o.dpi.value_or(96);
+    if (window && !o.dpi) dpi = form::firstDisplayDpi().value_or(96);
     settings.screen.twipsPerPixelX = settings.screen.twipsPerPixelY =
-        1440.0f / static_cast<float>(o.dpi);
+        1440.0f / static_cast<float>(dpi);
     EventPrinter printer;
     if (o.logEvents) settings.sink = &printer;
     const form::RegisteredClasses classes(ctl::common::registrySearchPath());
@@ -199,11 +207,15 @@ int run(const Options& o) {
         return 0;
     }
     if (!o.save.empty()) return 0;
-    form::WindowOptions window;
-    window.title = title;
-    if (o.command == "demo") window.tick = [&form](double t) { form::animateDemo(form, t); };
+    form::WindowOptions options;
+    options.title = title;
+    options.displayDensity = !o.dpi;
+    if (o.command == "demo") {
+        options.tick = [&form](double t) { form::animateDemo(form, t); };
+        options.screenChanged = [&form] { form::paintDemoGradients(form); };
+    }
     std::string error;
-    if (!form::showWindow(form, window, error)) return fail(error);
+    if (!form::showWindow(form, options, error)) return fail(error);
     return 0;
 }
 

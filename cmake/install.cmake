@@ -66,7 +66,7 @@ formbars_pkg_config(formbars-controls "The Ombre and Prg controls, linked in"
 formbars_pkg_config(formbars-client "Finding, checking, loading and driving control modules"
                     "formbars-host" ctl_client ctl_bridge "-ldl")
 formbars_pkg_config(formbars-form "Forms of controls from modules, form files, drawing, window, Lua"
-                    "formbars-client nlohmann_json lua5.4 sdl2" form)
+                    "formbars-client nlohmann_json lua5.4 sdl2 x11" form)
 formbars_pkg_config(formbars-form-linked "Forms with the Ombre and Prg controls linked in"
                     "formbars-form formbars-controls" form_linked)
 

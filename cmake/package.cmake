@@ -28,7 +28,7 @@ set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 # The package configuration names the programs and modules, so it needs the same formbars; a
 # static library needs the development files of what it links.
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
-    "formbars (= ${PROJECT_VERSION}-1), pkg-config, libpango1.0-dev, libcairo2-dev, libfontconfig-dev, libpng-dev, libjpeg-dev, nlohmann-json3-dev, liblua5.4-dev, libsdl2-dev")
+    "formbars (= ${PROJECT_VERSION}-1), pkg-config, libpango1.0-dev, libcairo2-dev, libfontconfig-dev, libpng-dev, libjpeg-dev, nlohmann-json3-dev, liblua5.4-dev, libsdl2-dev, libx11-dev")
 set(CPACK_COMPONENT_DEV_DESCRIPTION
     "Headers, static libraries, CMake package configuration and pkg-config files of formbars: the
 control run-time, the Ombre and Prg controls, the control-module client and the form layer.")

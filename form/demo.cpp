@@ -38,10 +38,13 @@ void buildDemo(Form& form, const ClassSource& classes) {
     const std::string label = "demo.form (built in)";
     form = buildForm(parseFormDocument(kDemoFormText, label, classes), classes, form.environment(),
                      label);
+    paintDemoGradients(form);
+}
+
+void paintDemoGradients(Form& form) {
     for (const Gradient& g : gradients()) {
-        InstanceRef inst = form.find(std::string(g.bar));
-        if (!inst)
-            host::raise(host::err::InvalidCall, "the demo form has no bar " + std::string(g.bar));
+        const InstanceRef inst = form.find(g.bar);
+        if (!inst) continue;
         auto arr = std::make_shared<host::LongArray>();
         arr->dimensioned = true;
         for (uint32_t c : g.colours) arr->items.push_back(static_cast<int32_t>(c));

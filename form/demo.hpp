@@ -15,6 +15,10 @@ extern const std::string_view kDemoFormText;
 // lacks is error 5, naming where it was looked for.
 void buildDemo(Form& form, const ClassSource& classes);
 
+// Paints the demo's many-colour gradients again: a layout (a screen of another density)
+// paints the two-colour gradient over them, and they are not remembered.
+void paintDemoGradients(Form& form);
+
 // Moves every control's value along its own cycle; `seconds` is the time since the start.
 void animateDemo(Form& form, double seconds);
 

@@ -239,6 +239,17 @@ InstanceRef Form::create(const ClassSource& classes, std::string_view progId, st
     return instance;
 }
 
+void Form::changeScreen(const host::ScreenMetrics& screen, const ErrorHandler& onError) {
+    env_->screen = screen;
+    for (const InstanceRef& inst : instances_) {
+        try {
+            inst->resize(inst->width(), inst->height());
+        } catch (const host::RuntimeError& e) {
+            onError(*inst, e);
+        }
+    }
+}
+
 void Form::adopt(InstanceRef instance) {
     checkNewName(instance->name());
     instances_.push_back(std::move(instance));

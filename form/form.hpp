@@ -179,6 +179,12 @@ class Form {
     void adopt(InstanceRef instance);
     void clear() { instances_.clear(); }
 
+    // The form is now shown on another screen (another density or size): the controls see the
+    // new metrics and every one lays out again for them, in the twips it has. A control whose
+    // layout fails goes to `onError`, and the others still lay out.
+    using ErrorHandler = std::function<void(Instance&, const host::RuntimeError&)>;
+    void changeScreen(const host::ScreenMetrics& screen, const ErrorHandler& onError);
+
   private:
     void checkNewName(std::string_view name) const;
     std::shared_ptr<Environment> env_;

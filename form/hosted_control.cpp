@@ -61,14 +61,14 @@ int32_t HostedControl::logical(double twips, double dpi) const {
 void HostedControl::setScreen(const ToolkitScreen& screen) {
     if (!usable(screen)) return;
     const host::ScreenMetrics next = screenMetricsOf(screen);
-    host::ScreenMetrics& s = environment().screen;
+    const host::ScreenMetrics& s = environment().screen;
     screen_ = screen;
     if (s.twipsPerPixelX == next.twipsPerPixelX && s.twipsPerPixelY == next.twipsPerPixelY &&
         s.widthPixels == next.widthPixels && s.heightPixels == next.heightPixels)
         return;
-    s = next;
-    // The same twips cover another number of pixels now: the control lays out again.
-    deliver([&] { instance_->resize(instance_->width(), instance_->height()); });
+    form_.changeScreen(next, [this](Instance& i, const host::RuntimeError& e) {
+        if (onError_) onError_(i, e);
+    });
 }
 
 void HostedControl::resize(int32_t widthLogical, int32_t heightLogical) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "form/cursor_shape.hpp"
+#include "form/display_density.hpp"
 #include "form/form_input.hpp"
 #include "form/form_render.hpp"
 #include "host/codec/pixels.hpp"
@@ -196,6 +197,33 @@ struct SdlSession {
     }
 };
 
+void reportError(Instance& inst, const host::RuntimeError& e) {
+    // An error is the control's to report, not the window's end.
+    std::fprintf(stderr, "formhost: %s: error %d: %s\n", inst.name().c_str(), e.number(),
+                 e.description().c_str());
+}
+
+// Gives the form the density and size of display `index`; true when the density changed (the
+// controls then laid out again).
+bool takeDisplayScreen(Form& form, int index) {
+    const std::optional<int> dpi = displayDpi(index);
+    host::ScreenMetrics next = form.environment().screen;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(index, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+        next.widthPixels = bounds.w;
+        next.heightPixels = bounds.h;
+    }
+    if (dpi) next.twipsPerPixelX = next.twipsPerPixelY = 1440.0f / static_cast<float>(*dpi);
+    const host::ScreenMetrics& now = form.environment().screen;
+    const bool rescaled =
+        next.twipsPerPixelX != now.twipsPerPixelX || next.twipsPerPixelY != now.twipsPerPixelY;
+    if (rescaled)
+        form.changeScreen(next, reportError);
+    else
+        form.environment().screen = next;
+    return rescaled;
+}
+
 }  // namespace
 
 bool showWindow(Form& form, const WindowOptions& options, std::string& error) {
@@ -211,26 +239,33 @@ bool showWindow(Form& form, const WindowOptions& options, std::string& error) {
         error = "cannot open a window: no display (set DISPLAY or WAYLAND_DISPLAY)";
         return false;
     }
+    // The window opens centred on the first display.
+    int display = 0;
+    if (options.displayDensity && takeDisplayScreen(form, display) && options.screenChanged)
+        options.screenChanged();
     FormCanvas canvas(form);
     canvas.update();
     const host::Image& image = canvas.image();
 
     std::unique_ptr<SDL_Window, void (*)(SDL_Window*)> window(
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         image.width(), image.height(), SDL_WINDOW_SHOWN),
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                         SDL_WINDOWPOS_CENTERED_DISPLAY(display), image.width(), image.height(),
+                         SDL_WINDOW_SHOWN),
         SDL_DestroyWindow);
     if (!window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
     // The form's pixels as a surface SDL can copy from; they are opaque, so straight and
-    // premultiplied ARGB are the same here.
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> pixels(
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.data()), image.width(),
-                                           image.height(), 32, image.strideBytes(),
-                                           SDL_PIXELFORMAT_ARGB8888),
-        SDL_FreeSurface);
-    if (!pixels) {
+    // premultiplied ARGB are the same here. Made again when the picture changes size.
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> pixels(nullptr, SDL_FreeSurface);
+    auto wrapPixels = [&] {
+        pixels.reset(SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint32_t*>(image.data()), image.width(), image.height(), 32,
+            image.strideBytes(), SDL_PIXELFORMAT_ARGB8888));
+        return pixels != nullptr;
+    };
+    if (!wrapPixels()) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
     }
@@ -243,15 +278,32 @@ bool showWindow(Form& form, const WindowOptions& options, std::string& error) {
         SDL_BlitSurface(pixels.get(), &rect, screen, &rect);
         SDL_UpdateWindowSurfaceRects(window.get(), &rect, 1);
     };
-    const host::PixelRect whole{0, 0, image.width(), image.height()};
+    host::PixelRect whole{0, 0, image.width(), image.height()};
     show(whole);
+    // On a display of another density the form is drawn anew at that density, in a window of
+    // the picture's new size.
+    bool failed = false;
+    auto followDisplay = [&] {
+        const int now = SDL_GetWindowDisplayIndex(window.get());
+        if (!options.displayDensity || now < 0 || now == display) return;
+        display = now;
+        if (!takeDisplayScreen(form, display)) return;
+        if (options.screenChanged) options.screenChanged();
+        canvas.update();
+        if (image.width() != whole.width() || image.height() != whole.height()) {
+            whole = {0, 0, image.width(), image.height()};
+            SDL_SetWindowSize(window.get(), image.width(), image.height());
+            if (!wrapPixels()) {
+                error = std::string("cannot draw in the window: ") + SDL_GetError();
+                failed = true;
+                return;
+            }
+        }
+        show(whole);
+    };
 
     Cursors cursors;
-    FormInput input(form, [](Instance& inst, const host::RuntimeError& e) {
-        // An error is the control's to report, not the window's end.
-        std::fprintf(stderr, "formhost: %s: error %d: %s\n", inst.name().c_str(), e.number(),
-                     e.description().c_str());
-    });
+    FormInput input(form, reportError);
     auto pointer = [](int32_t x, int32_t y, int16_t button, uint32_t time) {
         return PointerEvent{x, y, button, shiftState(), time};
     };
@@ -260,7 +312,7 @@ bool showWindow(Form& form, const WindowOptions& options, std::string& error) {
     uint32_t lastTick = 0;
     bool running = true;
     SDL_StartTextInput();
-    while (running) {
+    while (running && !failed) {
         SDL_Event ev;
         const bool got = options.tick ? SDL_WaitEventTimeout(&ev, 15) : SDL_WaitEvent(&ev);
         for (bool have = got; have; have = SDL_PollEvent(&ev)) {
@@ -271,6 +323,9 @@ bool showWindow(Form& form, const WindowOptions& options, std::string& error) {
                 case SDL_WINDOWEVENT:
                     if (ev.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
                     if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) show(whole);
+                    if (ev.window.event == SDL_WINDOWEVENT_MOVED ||
+                        ev.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+                        followDisplay();
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     input.pointerDown(pointer(ev.button.x, ev.button.y, buttonOf(ev.button.button),
@@ -328,7 +383,7 @@ bool showWindow(Form& form, const WindowOptions& options, std::string& error) {
         if (!dirty.empty()) show(dirty);
     }
     SDL_StopTextInput();
-    return true;
+    return !failed;
 }
 
 }  // namespace form

@@ -13,6 +13,12 @@ struct WindowOptions {
     std::string title = "formhost";
     // Called about 30 times a second with the seconds since the window opened (animation).
     std::function<void(double seconds)> tick;
+    // Draw at the density of the display the window is on (see displayDpi), and lay the
+    // controls out again when it moves to a display of another density; otherwise the form's
+    // screen metrics stay as they are.
+    bool displayDensity = false;
+    // Called after the controls laid out again for another density.
+    std::function<void()> screenChanged;
 };
 
 // Shows the form until the window is closed (its close button, or Escape). Returns false with

@@ -53,11 +53,15 @@ void UserControl::setExtent(double widthTwips, double heightTwips) {
                      pixelEdge(heightTwips, Screen().twipsPerPixelY), "a control");
     const bool changed = widthTwips != this->widthTwips() || heightTwips != this->heightTwips();
     Move(0, 0, widthTwips, heightTwips);
-    if (changed || !sized_) raiseResize();
+    const bool rescaled =
+        Screen().twipsPerPixelX != laidOutTppX_ || Screen().twipsPerPixelY != laidOutTppY_;
+    if (changed || !sized_ || rescaled) raiseResize();
 }
 
 void UserControl::raiseResize() {
     sized_ = true;
+    laidOutTppX_ = Screen().twipsPerPixelX;
+    laidOutTppY_ = Screen().twipsPerPixelY;
     // A Resize handler that keeps changing the size would recurse without end; past this
     // depth the size still changes but no further Resize is raised.
     constexpr int kMaxNesting = 16;

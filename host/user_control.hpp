@@ -63,7 +63,8 @@ class UserControl : public Container, public Dispatchable {
     void initNew();                     // UserControl_InitProperties
     void load(const PropertyBag& bag);  // UserControl_ReadProperties
     void save(PropertyBag& bag);        // UserControl_WriteProperties
-    // Sizes the control and raises Resize (on the first sizing, and on every change).
+    // Sizes the control and raises Resize (on the first sizing, on every change, and when the
+    // screen's density changed since the last Resize: the same twips cover other pixels).
     void setExtent(double widthTwips, double heightTwips);
 
     // ---- repaint bookkeeping ----
@@ -107,6 +108,7 @@ class UserControl : public Container, public Dispatchable {
     int16_t mousePointer_ = 0;
     PictureRef mouseIcon_;
     bool sized_ = false;
+    float laidOutTppX_ = 0, laidOutTppY_ = 0;  // the screen's twips per pixel at the last Resize
     int resizeDepth_ = 0;
     std::vector<Control*> dirty_;
     uint64_t fontsCheckedAt_ = 0;  // latestFontVersion() when a walk last found nothing stale

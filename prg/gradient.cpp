@@ -73,12 +73,14 @@ Prg::Painted Prg::gradientNow() const {
             state_.iGradOrientation,
             ProgressPic->BorderStyle(),
             std::max(0.0, Width() - 180.0),
-            std::max(0.0, Height() - 180.0)};
+            std::max(0.0, Height() - 180.0),
+            Screen().twipsPerPixelX,
+            Screen().twipsPerPixelY};
 }
 
 // A value change that shows nothing new costs no fill; a bar that comes to show a gradient that
 // was never painted for its colours, orientation or size (a new control's first value, a colour
-// set while the value was 0, a resized bar) paints it first.
+// set while the value was 0, a resized bar, a screen of another density) paints it first.
 void Prg::ShowGradient() {
     if (loading_) return;  // a load paints once, after both colours are in
     if (state_.lValue == 0 || state_.lMax == 0) return;  // the bar shows none of it

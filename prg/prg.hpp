@@ -109,6 +109,8 @@ class Prg : public host::UserControl {
         uint32_t begin = 0, end = 0;
         int16_t orientation = 0, edge = 0;
         double width = 0, height = 0;
+        float twipsPerPixelX = 0, twipsPerPixelY = 0;  // the same twips are other pixels on
+                                                       // a screen of another density
         bool operator==(const Painted&) const = default;
     };
     Painted painted_;

@@ -2,7 +2,7 @@
 // through ProgressReporter, and a toggle switches GTK to its dark theme while it runs (the
 // bars' system colours follow the theme).
 //
-//   gtk_example [--exit-after SECONDS]
+//   gtk_example [--exit-after SECONDS] [--screenshot FILE.png]
 
 #include <gtk/gtk.h>
 
@@ -14,6 +14,7 @@
 
 #include "toolkits/gtk/bar_types.hpp"
 #include "toolkits/gtk/progress_reporter.hpp"
+#include "toolkits/gtk/texture.hpp"
 #include "window_ui.hpp"
 
 namespace {
@@ -21,6 +22,25 @@ namespace {
 void quit(gpointer done) {
     *static_cast<bool*>(done) = true;
     g_main_context_wakeup(nullptr);
+}
+
+struct Screenshot {
+    GtkWidget* window;
+    const char* file;
+    bool* done;
+    int frames = 0;
+};
+
+// A few frames in, the bars have shown some progress: the window goes to the file.
+gboolean takeScreenshot(GtkWidget*, GdkFrameClock*, gpointer p) {
+    auto* s = static_cast<Screenshot*>(p);
+    if (++s->frames < 30) return G_SOURCE_CONTINUE;
+    GdkTexture* t = ctlgtk::renderedTexture(s->window);
+    if (!t || !gdk_texture_save_to_png(t, s->file))
+        g_printerr("gtk_example: cannot write %s\n", s->file);
+    if (t) g_object_unref(t);
+    quit(s->done);
+    return G_SOURCE_REMOVE;
 }
 
 gboolean timeUp(gpointer done) {
@@ -43,15 +63,18 @@ int main(int argc, char** argv) {
     GtkWindow* window = GTK_WINDOW(gtk_builder_get_object(builder, "window"));
     auto* ombre = CTL_BAR(gtk_builder_get_object(builder, "ombre"));
     auto* prg = CTL_BAR(gtk_builder_get_object(builder, "prg"));
-    ctlgtk::setControlProperty(ombre, "Caption", host::Variant(std::string("Копирование")));
     g_signal_connect(gtk_builder_get_object(builder, "dark"), "toggled", G_CALLBACK(darkToggled),
                      nullptr);
 
     bool done = false;
     g_signal_connect_swapped(window, "destroy", G_CALLBACK(quit), &done);
-    for (int i = 1; i + 1 < argc; ++i)
+    Screenshot shot{GTK_WIDGET(window), nullptr, &done};
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--exit-after") == 0)
             g_timeout_add_seconds(static_cast<guint>(std::atoi(argv[i + 1])), timeUp, &done);
+        if (std::strcmp(argv[i], "--screenshot") == 0) shot.file = argv[i + 1];
+    }
+    if (shot.file) gtk_widget_add_tick_callback(GTK_WIDGET(window), takeScreenshot, &shot, nullptr);
 
     {
         ctlgtk::ProgressReporter ombreProgress(ombre), prgProgress(prg);

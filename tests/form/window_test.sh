@@ -1,38 +1,15 @@
 #!/usr/bin/env bash
 # A real X click on the gradient of an Ombre in formhost's window reaches the form as MouseDown,
-# MouseUp and Click. Starts its own Xvfb on a display number the server picks as free, and
-# stops it (and the program) however the test ends.
+# MouseUp and Click, under a private Xvfb.
 set -euo pipefail
 formhost=$1 regctl=$2 module=$3
-work=$(mktemp -d)
-xvfb='' app=''
-# Asks a process to end, and makes it after five seconds.
-stop() {
-    kill "$1" 2>/dev/null || return 0
-    for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
-    kill -9 "$1" 2>/dev/null || true
-}
-cleanup() {
-    [ -n "$app" ] && stop "$app"
-    [ -n "$xvfb" ] && stop "$xvfb"
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/xvfb_session.sh"
 fail() {
     echo "FAIL: $*" >&2
     echo "--- events:" >&2; cat "$work/events" >&2 || true
     echo "--- stderr:" >&2; cat "$work/err" >&2 || true
     exit 1
 }
-# Polls for up to ten seconds.
-wait_for() {
-    for _ in $(seq 100); do
-        if eval "$1"; then return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
-
 # formhost finds the control through a registry of the test's own.
 export CTL_REGISTRY="$work/registry"
 "$regctl" register "$module" >/dev/null
@@ -46,10 +23,8 @@ save_form(arg[1])
 LUA
 "$formhost" run "$work/make.lua" "$work/form.json"
 
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-wait_for '[ -s "$work/display" ]' || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+# At 96 dpi, which the event log's twips below are for: the window takes the display's density.
+start_xvfb -dpi 96 -screen 0 800x600x24
 
 : >"$work/events"
 "$formhost" --log-events show "$work/form.json" >"$work/events" 2>"$work/err" &

@@ -216,13 +216,14 @@ void ctl_bar_constructed(GObject* object) {
     G_OBJECT_CLASS(ctl_bar_parent_class)->constructed(object);
     CtlBar* bar = CTL_BAR(object);
     Impl& d = impl(bar);
+    const bool byType = tPending == nullptr;
     try {
         create(bar, d);
     } catch (const host::RuntimeError& e) {
         // Made by type (a GtkBuilder file) there is nobody to raise it to: the bar stays empty.
         d.creationError = e;
         d.lastError = {e.number(), e.description(), {}};
-        if (!tPending) g_warning("%s: %s", G_OBJECT_TYPE_NAME(object), e.description().c_str());
+        if (byType) g_warning("%s: %s", G_OBJECT_TYPE_NAME(object), e.description().c_str());
     }
 }
 
@@ -594,6 +595,10 @@ const host::ErrorInfo& lastError(CtlBar* bar) {
 void fail(CtlBar* bar, const host::RuntimeError& e) {
     impl(bar).lastError = {e.number(), e.description(), {}};
     g_signal_emit(bar, gSignals[SIG_ERROR], 0, e.number(), e.description().c_str());
+}
+
+void clearLastError(CtlBar* bar) {
+    impl(bar).lastError = {};
 }
 
 GdkTexture* currentTexture(CtlBar* bar) {

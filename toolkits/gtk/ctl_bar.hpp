@@ -86,8 +86,9 @@ host::Variant callControlMethod(CtlBar* bar, std::string_view member,
 // The last error of a call that could not raise it (input, the property system); number 0 when
 // the last such call succeeded.
 const host::ErrorInfo& lastError(CtlBar* bar);
-// Records a failure of such a call and emits "control-error".
+// Records a failure of such a call and emits "control-error"; or its success.
 void fail(CtlBar* bar, const host::RuntimeError& e);
+void clearLastError(CtlBar* bar);
 
 // The texture the widget draws now (the control's picture in device pixels), owned by the bar.
 GdkTexture* currentTexture(CtlBar* bar);

@@ -11,4 +11,22 @@ GdkTexture* textureOf(const host::Image& image) {
     return t;
 }
 
+GdkTexture* renderedTexture(GtkWidget* w) {
+    const int scale = gtk_widget_get_scale_factor(w);
+    const int width = gtk_widget_get_width(w), height = gtk_widget_get_height(w);
+    GdkPaintable* paintable = gtk_widget_paintable_new(w);
+    GtkSnapshot* s = gtk_snapshot_new();
+    gtk_snapshot_scale(s, static_cast<float>(scale), static_cast<float>(scale));
+    gdk_paintable_snapshot(paintable, s, width, height);
+    GskRenderNode* node = gtk_snapshot_free_to_node(s);
+    g_object_unref(paintable);
+    if (!node) return nullptr;
+    const graphene_rect_t viewport = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width * scale),
+                                                        static_cast<float>(height * scale));
+    GdkTexture* t = gsk_renderer_render_texture(gtk_native_get_renderer(gtk_widget_get_native(w)),
+                                                node, &viewport);
+    gsk_render_node_unref(node);
+    return t;
+}
+
 }  // namespace ctlgtk

@@ -3,7 +3,7 @@
 // premultiplied ARGB words are the memory format GDK calls B8G8R8A8 premultiplied on a
 // little-endian machine (A8R8G8B8 on a big-endian one).
 
-#include <gdk/gdk.h>
+#include <gtk/gtk.h>
 
 #include "host/image.hpp"
 
@@ -15,5 +15,9 @@ constexpr GdkMemoryFormat kControlPixels = G_BYTE_ORDER == G_LITTLE_ENDIAN
 
 // A texture of a copy of `image` (a texture never changes; the image does); a new reference.
 GdkTexture* textureOf(const host::Image& image);
+
+// A realized widget as its window's renderer draws it, at the widget's scale (screenshots,
+// tests); a new reference, or NULL for a widget that draws nothing.
+GdkTexture* renderedTexture(GtkWidget* widget);
 
 }  // namespace ctlgtk

@@ -23,6 +23,11 @@ TEST(GtkBuilder, BuildsTheExampleWindowWithBothBars) {
     ASSERT_TRUE(PRG_IS_BAR(prg));
     EXPECT_EQ(ctlgtk::instance(CTL_BAR(ombre)).progId(), "OmbrebarLib.Ombre");
     EXPECT_EQ(ctlgtk::instance(CTL_BAR(prg)).progId(), "VelubarLib.Prg");
+    // The file's properties: a string, colours and an enumerator by its nick.
+    EXPECT_EQ(ctlgtk::controlProperty(CTL_BAR(ombre), "Caption").toString(), "Копирование");
+    EXPECT_EQ(ctlgtk::controlProperty(CTL_BAR(ombre), "BeginColor").toLong(), 0xd8711c);
+    EXPECT_EQ(ctlgtk::controlProperty(CTL_BAR(prg), "ProgressStyle").toLong(),
+              PRG_BAR_SET_PROGRES_STYLE_DYNAMIC_STYLE);
     gtk_window_present(win);
     EXPECT_TRUE(gtktest::runUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(prg)); }));
     EXPECT_NE(ctlgtk::currentTexture(CTL_BAR(prg)), nullptr);

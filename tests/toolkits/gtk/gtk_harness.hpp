@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "host/image.hpp"
+#include "toolkits/gtk/texture.hpp"
 
 namespace gtktest {
 
@@ -36,25 +37,13 @@ inline GtkWindow* showIn(GtkWidget* child, const char* title = "gtk-test") {
 // The widget as its window's renderer draws it, in device pixels (premultiplied ARGB).
 inline host::Image renderedPixels(GtkWidget* w) {
     const int scale = gtk_widget_get_scale_factor(w);
-    const int width = gtk_widget_get_width(w), height = gtk_widget_get_height(w);
-    GdkPaintable* paintable = gtk_widget_paintable_new(w);
-    GtkSnapshot* s = gtk_snapshot_new();
-    gtk_snapshot_scale(s, static_cast<float>(scale), static_cast<float>(scale));
-    gdk_paintable_snapshot(paintable, s, width, height);
-    GskRenderNode* node = gtk_snapshot_free_to_node(s);
-    host::Image out(width * scale, height * scale);
-    if (node) {
-        GskRenderer* renderer = gtk_native_get_renderer(gtk_widget_get_native(w));
-        const graphene_rect_t viewport = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(out.width()),
-                                                            static_cast<float>(out.height()));
-        GdkTexture* t = gsk_renderer_render_texture(renderer, node, &viewport);
+    host::Image out(gtk_widget_get_width(w) * scale, gtk_widget_get_height(w) * scale);
+    if (GdkTexture* t = ctlgtk::renderedTexture(w)) {
         // The download format is premultiplied ARGB words, as the run-time's images are.
         gdk_texture_download(t, reinterpret_cast<guchar*>(out.data()),
                              static_cast<gsize>(out.strideBytes()));
         g_object_unref(t);
-        gsk_render_node_unref(node);
     }
-    g_object_unref(paintable);
     return out;
 }
 

@@ -1,0 +1,32 @@
+# Sourced by the window tests: a work folder, a private Xvfb on a display number the server
+# picks as free, and the clean-up that stops it (and the program under test, $app) however the
+# test ends. The test defines fail().
+work=$(mktemp -d)
+xvfb='' app=''
+# Asks a process to end, and makes it after five seconds.
+stop() {
+    kill "$1" 2>/dev/null || return 0
+    for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+    kill -9 "$1" 2>/dev/null || true
+}
+cleanup() {
+    [ -n "$app" ] && stop "$app"
+    [ -n "$xvfb" ] && stop "$xvfb"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+# Polls for up to ten seconds.
+wait_for() {
+    for _ in $(seq 100); do
+        if eval "$1"; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+# Starts Xvfb with the given options and points DISPLAY at it.
+start_xvfb() {
+    Xvfb -displayfd 3 "$@" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb=$!
+    wait_for '[ -s "$work/display" ]' || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$work/display")"
+}
