@@ -50,7 +50,16 @@ void Image::fillRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t va
     x1 = std::min(x1, width_);
     y1 = std::min(y1, height_);
     if (x0 >= x1 || y0 >= y1) return;
-    for (int32_t y = y0; y < y1; ++y) fillPixels(row(y) + x0, static_cast<size_t>(x1 - x0), value);
+    const size_t n = static_cast<size_t>(x1 - x0);
+    if (n <= 4) {
+        // The sides of edges and borders: a column or two down many rows, stored directly.
+        for (int32_t y = y0; y < y1; ++y) {
+            uint32_t* p = row(y) + x0;
+            for (size_t i = 0; i < n; ++i) p[i] = value;
+        }
+        return;
+    }
+    for (int32_t y = y0; y < y1; ++y) fillPixels(row(y) + x0, n, value);
 }
 
 }  // namespace host

@@ -38,5 +38,9 @@ inline constexpr Frame3D kRaisedEdge{
 // bottom-right colour.
 void drawFrame3D(Image& target, const PixelRect& rect, const Frame3D& frame, const PixelRect& clip,
                  int32_t width);
+// The same, one fill per side of each one-pixel ring; drawFrame3D gives the same pixels with
+// one pass over the rows for the left and right sides of all rings together.
+void drawFrame3DPlain(Image& target, const PixelRect& rect, const Frame3D& frame,
+                      const PixelRect& clip, int32_t width);
 
 }  // namespace host

@@ -12,6 +12,7 @@
 #include "host/controls/shape.hpp"
 #include "host/density.hpp"
 #include "host/render/frame3d.hpp"
+#include "host/render/occlusion.hpp"
 #include "host/user_control.hpp"
 
 namespace host {
@@ -24,6 +25,11 @@ uint32_t pixelOf(OLE_COLOR c) {
 
 void fill(Image& t, const PixelRect& r, uint32_t argb) {
     if (!r.empty()) t.fillRect(r.x0, r.y0, r.x1, r.y1, argb);
+}
+
+// A fill of what `hole` leaves of `r`: the hole is painted over later anyway.
+void fillOutside(Image& t, const PixelRect& r, const PixelRect& hole, uint32_t argb) {
+    forEachOutside(r, hole, [&](const PixelRect& part) { fill(t, part, argb); });
 }
 
 // Drawn pixels of a persistent image are opaque and undrawn ones transparent, so a select per
@@ -183,18 +189,20 @@ void drawShape(Image& t, const Shape& s, const PixelRect& r, const PixelRect& pa
     }
 }
 
-void drawLabel(Image& t, const Label& l, const PixelRect& r, const PixelRect& paint) {
+void drawLabel(Image& t, const Label& l, const PixelRect& r, const PixelRect& paint,
+               const PixelRect& hole) {
     const PixelRect vis = r.intersect(paint);
     if (vis.empty()) return;
-    if (l.BackStyle() == 1) fill(t, vis, pixelOf(l.BackColor()));
+    if (l.BackStyle() == 1) fillOutside(t, vis, hole, pixelOf(l.BackColor()));
     const int32_t edge = l.borderPixels();
-    if (edge) drawFrame3D(t, r, kSunkenEdge, paint, edge);
+    if (edge && !hides(hole, vis)) drawFrame3D(t, r, kSunkenEdge, paint, edge);
     l.noteDrawnFontVersion();
     if (l.Caption().empty()) return;
     const PixelRect area{r.x0 + edge, r.y0 + edge, r.x1 - edge, r.y1 - edge};
     const PixelRect textClip = area.intersect(paint);
     if (textClip.empty()) return;
-    const TextExtent e = l.textExtent();
+    const TextExtent e = l.textExtent();  // laid out whether or not it shows, as before
+    if (hides(hole, textClip)) return;
     int32_t x = area.x0;
     if (l.Alignment() == 1) x = area.x1 - e.width;
     if (l.Alignment() == 2) x = area.x0 + (area.width() - e.width) / 2;
@@ -205,7 +213,21 @@ void drawLabel(Image& t, const Label& l, const PixelRect& r, const PixelRect& pa
 struct Clips {
     PixelRect visible;  // what the container chain lets show
     PixelRect paint;    // visible, limited to the region being redrawn
+    PixelRect hole;     // painted over opaquely later: nothing under it needs painting
+    bool skipHidden;    // false on the plain path: every hole stays empty
 };
+
+// The largest area that a visible child of `c` paints over opaquely, within `visible`.
+PixelRect childrenCover(const Container& c, const PixelRect& visible) {
+    PixelRect best;
+    int64_t bestArea = 0;
+    for (const Control* ch : c.children()) {
+        const PixelRect cover = opaqueCover(*ch).intersect(visible);
+        const int64_t area = int64_t{cover.width()} * cover.height();
+        if (area > bestArea) best = cover, bestArea = area;
+    }
+    return best;
+}
 
 void drawChildren(Image& t, Container& c, const Clips& outer);
 
@@ -217,6 +239,9 @@ void drawControl(Image& t, Control& c, const Clips& clips) {
     const PixelRect r = c.absolutePixelRect();
     c.markDrawn(r.intersect(clips.visible));
     const PixelRect& paint = clips.paint;
+    const PixelRect& hole = clips.hole;
+    // Wholly under something drawn later: only the bookkeeping of what it contains is left.
+    const bool hidden = hides(hole, r.intersect(paint));
     switch (c.kind()) {
         case ControlKind::UserControl:
             break;
@@ -226,39 +251,51 @@ void drawControl(Image& t, Control& c, const Clips& clips) {
             box.clientOrigin(ox, oy);
             const PixelRect client{ox, oy, ox + box.clientPixelRect().width(),
                                    oy + box.clientPixelRect().height()};
-            const Clips inner{client.intersect(clips.visible), client.intersect(paint)};
+            const Clips inner{client.intersect(clips.visible), client.intersect(paint), hole,
+                              clips.skipHidden};
+            if (hidden) {
+                drawChildren(t, box, inner);
+                break;
+            }
+            // What the box itself paints may lie under one of its children too.
+            const PixelRect own =
+                clips.skipHidden ? largerHole(hole, childrenCover(box, inner.visible), r) : hole;
             const Image* drawn = box.persistentImage();
             const PixelRect opaque = drawn ? box.opaqueArea().offset(ox, oy) : PixelRect{};
             const PixelRect copied = opaque.intersect(inner.paint);
             const bool allCopied = copied == inner.paint;
-            const bool hidden = allCopied || coveredByWindowedChild(box, inner.paint);
-            // A hidden client needs no background; the edge paints every pixel of the border
+            const bool covered = allCopied || coveredByWindowedChild(box, inner.paint);
+            // A covered client needs no background; the edge paints every pixel of the border
             // ring itself.
-            if (!hidden) fill(t, r.intersect(paint), pixelOf(box.BackColor()));
+            if (!covered) fillOutside(t, r.intersect(paint), own, pixelOf(box.BackColor()));
             if (box.BorderStyle() == 1) drawFrame3D(t, r, kSunkenEdge, paint, box.borderPixels());
             if (drawn) {
-                if (allCopied)
-                    copyDrawn(t, *drawn, ox, oy, copied);
-                else
-                    compositeDrawn(t, *drawn, ox, oy, inner.paint);
+                forEachOutside(inner.paint, own, [&](const PixelRect& part) {
+                    if (allCopied)
+                        copyDrawn(t, *drawn, ox, oy, part);
+                    else
+                        compositeDrawn(t, *drawn, ox, oy, part);
+                });
             }
             drawChildren(t, box, inner);
             break;
         }
         case ControlKind::Label:
-            drawLabel(t, static_cast<Label&>(c), r, paint);
+            drawLabel(t, static_cast<Label&>(c), r, paint, hole);
             break;
         case ControlKind::Image: {
             auto& img = static_cast<ImageControl&>(c);
-            if (img.Picture()) drawPicture(t, img.Picture()->image(), r, img.Stretch(), paint);
+            if (img.Picture() && !hidden)
+                drawPicture(t, img.Picture()->image(), r, img.Stretch(), paint);
             break;
         }
         case ControlKind::Shape:
-            drawShape(t, static_cast<Shape&>(c), r, paint);
+            if (!hidden) drawShape(t, static_cast<Shape&>(c), r, paint);
             break;
         case ControlKind::CheckBox: {
+            if (hidden) break;
             auto& box = static_cast<CheckBox&>(c);
-            fill(t, r.intersect(paint), pixelOf(box.BackColor()));
+            fillOutside(t, r.intersect(paint), hole, pixelOf(box.BackColor()));
             drawFrame3D(t, r, kRaisedEdge, paint,
                         scaledLineWidth(2, box.root().Screen().twipsPerPixelX));
             break;
@@ -267,27 +304,58 @@ void drawControl(Image& t, Control& c, const Clips& clips) {
 }
 
 void drawChildren(Image& t, Container& c, const Clips& clips) {
-    for (int pass = 0; pass < 2; ++pass)  // windowless first, windowed above them
-        for (Control* ch : c.children())
-            if (ch->windowed() == (pass == 1)) drawControl(t, *ch, clips);
+    // Draw order: windowless first, windowed above them.
+    constexpr size_t kMaxOrdered = 32;
+    const auto& children = c.children();
+    if (!clips.skipHidden || children.size() > kMaxOrdered) {
+        for (int pass = 0; pass < 2; ++pass)
+            for (Control* ch : children)
+                if (ch->windowed() == (pass == 1)) drawControl(t, *ch, clips);
+        return;
+    }
+    Control* order[kMaxOrdered];
+    size_t n = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (Control* ch : children)
+            if (ch->windowed() == (pass == 1)) order[n++] = ch;
+    // Each child's hole: the largest cover among the siblings drawn after it, or the one it
+    // inherits, whichever hides more of it.
+    PixelRect after[kMaxOrdered];
+    PixelRect best;
+    int64_t bestArea = 0;
+    for (size_t i = n; i-- > 0;) {
+        after[i] = best;
+        const PixelRect cover = opaqueCover(*order[i]).intersect(clips.visible);
+        const int64_t area = int64_t{cover.width()} * cover.height();
+        if (area > bestArea) best = cover, bestArea = area;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        Clips own = clips;
+        if (!after[i].empty())
+            own.hole = largerHole(clips.hole, after[i], order[i]->absolutePixelRect());
+        drawControl(t, *order[i], own);
+    }
 }
 
 }  // namespace
 
-void render(UserControl& control, Image& target, const PixelRect& region) {
+void render(UserControl& control, Image& target, const PixelRect& region, RenderPath path) {
     const PixelRect all{0, 0, target.width(), target.height()};
-    const Clips clips{all, region.intersect(all)};
+    const bool skip = path == RenderPath::SkipHidden;
+    const Clips clips{all, region.intersect(all), {}, skip};
     if (clips.paint.empty()) return;
-    if (!coveredByWindowedChild(control, clips.paint))
-        fill(target, clips.paint, pixelOf(control.BackColor()));
+    if (!coveredByWindowedChild(control, clips.paint)) {
+        const PixelRect hole = skip ? childrenCover(control, all) : PixelRect{};
+        fillOutside(target, clips.paint, hole, pixelOf(control.BackColor()));
+    }
     control.markDrawn(all);
     drawChildren(target, control, clips);
 }
 
-Image render(UserControl& control) {
+Image render(UserControl& control, RenderPath path) {
     const PixelRect r = control.pixelRect();
     Image target(r.width(), r.height());
-    render(control, target, {0, 0, r.width(), r.height()});
+    render(control, target, {0, 0, r.width(), r.height()}, path);
     return target;
 }
 
@@ -298,7 +366,7 @@ void renderSubtree(Control& control, Image& target) {
         return;
     }
     const PixelRect vis = control.visiblePixelRect().intersect(all);
-    drawControl(target, control, {vis, vis});
+    drawControl(target, control, {vis, vis, {}, true});
 }
 
 }  // namespace host
