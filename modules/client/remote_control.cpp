@@ -75,38 +75,25 @@ HRESULT RemoteControl::invokeRemote(DISPID id, host::InvokeKind kind, std::span<
                                     host::Variant* result, host::ErrorInfo* error) const {
     const size_t n = args.size();
     const bool byRef = kind == host::InvokeKind::Method;
-    std::vector<CtlVariant> values(n), passed(n);
-    for (auto& v : values) ctlVariantInit(&v);
     CtlVariant res;
     ctlVariantInit(&res);
     CtlExcepInfo excep{};
     auto cleanup = [&] {
-        for (auto& v : values) ctlVariantClear(&v);
         ctlVariantClear(&res);
         ctlStrFree(excep.source);
         ctlStrFree(excep.description);
         excep.source = excep.description = nullptr;
     };
     try {
-        for (size_t i = 0; i < n; ++i) {
-            toCtl(args[i], &values[i]);
-            CtlVariant& p = passed[n - 1 - i];  // reverse order
-            if (byRef) {
-                ctlVariantInit(&p);
-                p.vt = VT_BYREF | VT_VARIANT;
-                p.ref = &values[i];
-            } else {
-                p = values[i];
-            }
-        }
-        DispParams dp{passed.data(), static_cast<uint32_t>(n)};
+        common::CallArguments passed(args, byRef);
+        DispParams dp = passed.params();
         const HRESULT hr = dispatch_->Invoke(id, IID_NULL, 0, common::dispatchFlags(kind), &dp,
                                              result ? &res : nullptr, &excep, nullptr);
         // By-reference arguments hold what the member left in them, failure or not.
         auto copyBack = [&] {
             if (!byRef) return;
             for (size_t i = 0; i < n; ++i) {
-                host::Variant back = fromCtl(values[i], Foreign::Keep);
+                host::Variant back = fromCtl(passed.value(i), Foreign::Keep);
                 // An array given by reference is the caller's own object: it changes in place.
                 if (args[i].type() == host::VarType::Array && args[i].asArray() &&
                     back.type() == host::VarType::Array)

@@ -471,4 +471,30 @@ void writeBack(const DispParams* params, std::span<const host::Variant> args) {
     }
 }
 
+CallArguments::CallArguments(std::span<const host::Variant> args, bool byRef)
+    : values_(args.size()), passed_(args.size()) {
+    const size_t n = args.size();
+    for (auto& v : values_) ctlVariantInit(&v);
+    try {
+        for (size_t i = 0; i < n; ++i) {
+            toCtl(args[i], &values_[i]);
+            CtlVariant& p = passed_[n - 1 - i];
+            if (byRef) {
+                ctlVariantInit(&p);
+                p.vt = VT_BYREF | VT_VARIANT;
+                p.ref = &values_[i];
+            } else {
+                p = values_[i];
+            }
+        }
+    } catch (...) {
+        for (auto& v : values_) ctlVariantClear(&v);
+        throw;
+    }
+}
+
+CallArguments::~CallArguments() {
+    for (auto& v : values_) ctlVariantClear(&v);
+}
+
 }  // namespace ctl::common

@@ -67,6 +67,24 @@ std::vector<host::Variant> argumentsOf(const DispParams* params, Foreign foreign
 // What the member left in its arguments goes back into those the caller passed by reference.
 void writeBack(const DispParams* params, std::span<const host::Variant> args);
 
+// The arguments of a call as a caller passes them: converted, and laid last first as DispParams
+// holds them, each by reference to its value when `byRef` (the member may replace it). The
+// values are freed with the object.
+class CallArguments {
+  public:
+    CallArguments(std::span<const host::Variant> args, bool byRef);
+    ~CallArguments();
+    CallArguments(const CallArguments&) = delete;
+    CallArguments& operator=(const CallArguments&) = delete;
+
+    DispParams params() { return {passed_.data(), static_cast<uint32_t>(passed_.size())}; }
+    // Argument i, in the member's order, as it is now.
+    const CtlVariant& value(size_t i) const { return values_[i]; }
+
+  private:
+    std::vector<CtlVariant> values_, passed_;
+};
+
 // A font interface's value as a new run-time font.
 host::FontRef copyFont(IFont* f);
 host::PictureRef copyPicture(IPicture* p);

@@ -172,38 +172,22 @@ class EventPoint final : public IConnectionPoint {
     // the next one and, at the end, the control see.
     void fire(const host::EventInfo& event, std::span<host::Variant> args) {
         if (sinks_.empty()) return;
-        std::vector<CtlVariant> values(args.size()), refs(args.size());
-        for (size_t i = 0; i < args.size(); ++i) toCtl(args[i], &values[i]);
-        for (size_t i = 0; i < args.size(); ++i) {
-            ctlVariantInit(&refs[i]);
-            refs[i].vt = VT_BYREF | VT_VARIANT;
-            refs[i].ref = &values[args.size() - 1 - i];  // reverse order
-        }
-        auto clear = [&] {
-            for (auto& v : values) ctlVariantClear(&v);
-        };
+        CallArguments passed(args, true);
         const std::vector<Sink> sinks = sinks_;  // a handler may unadvise
         for (const Sink& s : sinks) {
-            DispParams p{refs.data(), static_cast<uint32_t>(refs.size())};
+            DispParams p = passed.params();
             CtlExcepInfo excep{};
             const HRESULT hr = s.sink->Invoke(event.dispid, IID_NULL, 0, DISPATCH_METHOD, &p,
                                               nullptr, &excep, nullptr);
             if (succeeded(hr)) continue;
             // A handler's error stops the control's code where it raised the event, as it
             // does in the container's own process.
-            clear();
             host::ErrorInfo e = fromExcep(excep);
             if (e.number == 0) e.number = host::err::InvalidCall;
             if (e.description.empty()) e.description = host::standardErrorText(e.number);
             throw host::RuntimeError(e.number, std::move(e.description), std::move(e.source));
         }
-        try {
-            for (size_t i = 0; i < args.size(); ++i) args[i] = fromCtl(values[i], Foreign::Copy);
-        } catch (...) {
-            clear();
-            throw;
-        }
-        clear();
+        for (size_t i = 0; i < args.size(); ++i) args[i] = fromCtl(passed.value(i), Foreign::Copy);
     }
 
   private:
