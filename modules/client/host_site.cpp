@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/color.hpp"
 #include "host/error.hpp"
 #include "modules/common/bridge.hpp"
 
@@ -18,6 +19,7 @@ HRESULT HostSite::QueryInterface(const Guid& iid, void** out) {
                                {{IID_IUnknown, site},
                                 {IID_IClientSite, site},
                                 {IID_IPropertyNotifySink, static_cast<IPropertyNotifySink*>(this)},
+                                {IID_ISystemColors, static_cast<ISystemColors*>(this)},
                                 {IID_IDispatch, sink},
                                 {class_->eventIid, sink}});
 }
@@ -44,6 +46,14 @@ HRESULT HostSite::GetScreenMetrics(ScreenMetrics* m) {
     if (!m) return E_POINTER;
     const host::ScreenMetrics& s = site_.screen();
     *m = {s.twipsPerPixelX, s.twipsPerPixelY, s.widthPixels, s.heightPixels};
+    return S_OK;
+}
+
+HRESULT HostSite::GetSystemColors(uint32_t* colors, uint32_t count) {
+    if (!colors) return E_POINTER;
+    const host::SystemColorTable& table = host::systemColors();
+    if (count > table.size()) return E_INVALIDARG;
+    for (uint32_t i = 0; i < count; ++i) colors[i] = table[i];
     return S_OK;
 }
 
