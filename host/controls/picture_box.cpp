@@ -89,13 +89,17 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, std::optional<
     const OLE_COLOR c = color ? *color : foreColor_;
     COLORREF rgb;
     if (OleTranslateColor(c, 0, &rgb) != S_OK) raise(err::InvalidPropertyValue);
-    // Painters draw hundreds of boxes in a row: both axes are looked up once, each with its
-    // mapping to pixels kept beside it.
+    // Painters draw hundreds of boxes in a row: both axes are looked up once, and the screen
+    // read directly, as twipsPerPixelX/Y do.
     const Axes& axes = Container::axes();
-    int32_t px1 = axes.px.edge(csng(x1));
-    int32_t py1 = axes.py.edge(csng(y1));
-    int32_t px2 = axes.px.edge(csng(x2));
-    int32_t py2 = axes.py.edge(csng(y2));
+    const ScaleAxis& ax = axes.x;
+    const ScaleAxis& ay = axes.y;
+    const ScreenMetrics& screen = root().Screen();
+    const double tx = screen.twipsPerPixelX, ty = screen.twipsPerPixelY;
+    int32_t px1 = pixelEdge(ax.positionToTwips(csng(x1)), tx);
+    int32_t py1 = pixelEdge(ay.positionToTwips(csng(y1)), ty);
+    int32_t px2 = pixelEdge(ax.positionToTwips(csng(x2)), tx);
+    int32_t py2 = pixelEdge(ay.positionToTwips(csng(y2)), ty);
     int32_t sw, sh;
     PictureBox::surfaceSize(sw, sh);
     const uint32_t argb = argbFromColorref(rgb);
