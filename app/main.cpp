@@ -17,6 +17,7 @@
 #include "form/form.hpp"
 #include "form/form_file.hpp"
 #include "form/form_render.hpp"
+#include "form/palette.hpp"
 #include "form/window.hpp"
 #include "host/codec/png_encode.hpp"
 #include "host/error.hpp"
@@ -42,6 +43,8 @@ constexpr const char* kUsage =
     "  --design        the controls see a designer (ambient UserMode False)\n"
     "  --dpi N         N pixels per inch: 1440/N twips per pixel (default: a window takes its\n"
     "                  display's, following it to another display; otherwise 96)\n"
+    "  --palette P     the system colours: classic (the default), dark, or a palette file of\n"
+    "                  \"name = #RRGGBB\" lines\n"
     "  --log-events    print every event a control raises, one line each\n"
     "  --strict        a form-file entry a control does not read is an error, not a warning\n"
     "  --help          this text\n"
@@ -58,6 +61,7 @@ struct Options {
     bool strict = false;
     bool json = false;
     std::optional<int> dpi;
+    std::string palette = "classic";
     std::string command;
     std::vector<std::string> operands;  // FORM or SCRIPT, then a script's arguments
     std::string png;
@@ -107,6 +111,8 @@ Options parse(int argc, char** argv) {
             o.json = true;
         } else if (a == "--dpi") {
             o.dpi = parseDpi(value("--dpi"));
+        } else if (a == "--palette") {
+            o.palette = value("--palette");
         } else if (a == "--png") {
             o.png = value("--png");
         } else if (a == "--save") {
@@ -157,6 +163,8 @@ int fail(const std::string& what) {
 }
 
 int run(const Options& o) {
+    // What system colours translate to here; control modules ask the container for them.
+    host::setSystemColors(form::choosePalette(o.palette));
     form::Environment settings;
     settings.userMode = !o.design;
     // A window draws at its display's density unless told one; pictures and scripts at 96.

@@ -6,7 +6,8 @@
 #   LIBDIR/cmake/formbars/                       find_package(formbars CONFIG)
 #   LIBDIR/pkgconfig/formbars-*.pc               pkg-config
 #   share/man/man1/{formhost,regctl}.1
-# Components: "runtime" (the programs, the modules, the man pages) and "dev" (the rest).
+# Components: "runtime" (the programs, the modules, the man pages), "dev" (the rest) and, when the
+# GTK widgets are built, "gtk" (cmake/install_gtk.cmake).
 include(CMakePackageConfigHelpers)
 
 set(FORMBARS_LIBRARIES host ombre prg ctl_bridge ctl_client form form_linked form_typed)
@@ -37,16 +38,22 @@ install(FILES ${PROJECT_BINARY_DIR}/formbarsConfig.cmake
               ${PROJECT_BINARY_DIR}/formbarsConfigVersion.cmake cmake/formbarsDependencies.cmake
         DESTINATION ${config_dir} COMPONENT dev)
 
-# pkg-config files: formbars_pkg_config(MODULE DESCRIPTION REQUIRES LIBRARIES...). Their prefix is
-# found from where the file lies, so a staged or moved install stays usable.
+# pkg-config files: formbars_pkg_config(MODULE DESCRIPTION REQUIRES LIBRARIES... [COMPONENT C]
+# [CFLAGS FLAGS]). Their prefix is found from where the file lies, so a staged or moved install
+# stays usable.
 file(RELATIVE_PATH PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" PC_TO_PREFIX "${PC_TO_PREFIX}")
 function(formbars_pkg_config module description requires)
+    cmake_parse_arguments(PARSE_ARGV 3 arg "" "COMPONENT;CFLAGS" "")
+    if(NOT arg_COMPONENT)
+        set(arg_COMPONENT dev)
+    endif()
     set(PC_NAME ${module})
     set(PC_DESCRIPTION ${description})
     set(PC_REQUIRES ${requires})
+    set(PC_CFLAGS "${arg_CFLAGS}")
     set(flags)
-    foreach(library IN LISTS ARGN)
+    foreach(library IN LISTS arg_UNPARSED_ARGUMENTS)
         if(library MATCHES "^-")
             list(APPEND flags ${library})
         else()
@@ -56,7 +63,7 @@ function(formbars_pkg_config module description requires)
     list(JOIN flags " " PC_LIBS)
     configure_file(cmake/formbars.pc.in ${PROJECT_BINARY_DIR}/pkgconfig/${module}.pc @ONLY)
     install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${module}.pc
-            DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
+            DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT ${arg_COMPONENT})
 endfunction()
 
 formbars_pkg_config(formbars-host "The formbars control run-time"
@@ -75,3 +82,7 @@ foreach(page formhost regctl)
     install(FILES ${PROJECT_BINARY_DIR}/man/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
             COMPONENT runtime)
 endforeach()
+
+if(TARGET formbars_gtk)
+    include(cmake/install_gtk.cmake)
+endif()

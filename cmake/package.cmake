@@ -1,5 +1,6 @@
 # cpack -G DEB: two Debian packages, formbars (the programs and the control modules, registered
-# system-wide when installed) and libformbars-dev (headers, libraries, CMake and pkg-config files).
+# system-wide when installed) and libformbars-dev (headers, libraries, CMake and pkg-config files),
+# and with the GTK widgets built formbars-gtk (their library, headers and configuration).
 # Configure with -DCMAKE_INSTALL_PREFIX=/usr for a package.
 set(CPACK_PACKAGE_NAME formbars)
 set(CPACK_PACKAGE_VENDOR "formbars")
@@ -7,6 +8,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_COMPONENTS_ALL runtime dev)
+if(TARGET formbars_gtk)
+    list(APPEND CPACK_COMPONENTS_ALL gtk)
+endif()
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
@@ -32,6 +36,14 @@ set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
 set(CPACK_COMPONENT_DEV_DESCRIPTION
     "Headers, static libraries, CMake package configuration and pkg-config files of formbars: the
 control run-time, the Ombre and Prg controls, the control-module client and the form layer.")
+
+set(CPACK_DEBIAN_GTK_PACKAGE_NAME formbars-gtk)
+set(CPACK_DEBIAN_GTK_PACKAGE_SECTION libdevel)
+# A static library and headers: they need the core's development files and GTK's.
+set(CPACK_DEBIAN_GTK_PACKAGE_DEPENDS "libformbars-dev (= ${PROJECT_VERSION}-1), libgtk-4-dev")
+set(CPACK_COMPONENT_GTK_DESCRIPTION
+    "The Ombre and Prg progress bars as GTK 4 widgets (find_package(formbars COMPONENTS Gtk) gives
+formbars::gtk; pkg-config formbars-gtk), for windows built in code or from GtkBuilder files.")
 
 # The maintainer scripts register and unregister the installed modules.
 set(FORMBARS_FULL_MODULE_DIR ${CMAKE_INSTALL_PREFIX}/${FORMBARS_MODULE_DIR})

@@ -1,42 +1,61 @@
 #include "host/color.hpp"
 
+#include <cstddef>
+
 namespace host {
 
 namespace {
 
-constexpr SystemColorTable kClassic = {
-    RGB(212, 208, 200),  // 0 scroll bar
-    RGB(58, 110, 165),   // 1 desktop
-    RGB(10, 36, 106),    // 2 active caption
-    RGB(128, 128, 128),  // 3 inactive caption
-    RGB(212, 208, 200),  // 4 menu
-    RGB(255, 255, 255),  // 5 window
-    RGB(0, 0, 0),        // 6 window frame
-    RGB(0, 0, 0),        // 7 menu text
-    RGB(0, 0, 0),        // 8 window text
-    RGB(255, 255, 255),  // 9 caption text
-    RGB(212, 208, 200),  // 10 active border
-    RGB(212, 208, 200),  // 11 inactive border
-    RGB(128, 128, 128),  // 12 application workspace
-    RGB(10, 36, 106),    // 13 highlight
-    RGB(255, 255, 255),  // 14 highlight text
-    RGB(212, 208, 200),  // 15 button face
-    RGB(128, 128, 128),  // 16 button shadow
-    RGB(128, 128, 128),  // 17 grey text
-    RGB(0, 0, 0),        // 18 button text
-    RGB(212, 208, 200),  // 19 inactive caption text
-    RGB(255, 255, 255),  // 20 button highlight
-    RGB(64, 64, 64),     // 21 3D dark shadow
-    RGB(212, 208, 200),  // 22 3D light
-    RGB(0, 0, 0),        // 23 tooltip text
-    RGB(255, 255, 225),  // 24 tooltip background
-    RGB(181, 181, 181),  // 25 (unassigned slot, kept so every index translates)
-    RGB(0, 0, 128),      // 26 hot-tracked item
-    RGB(166, 202, 240),  // 27 active caption gradient
-    RGB(192, 192, 192),  // 28 inactive caption gradient
-    RGB(49, 106, 197),   // 29 menu highlight
-    RGB(212, 208, 200),  // 30 menu bar
+// Each system colour: its name in palette files, its colour in the classic light scheme and in
+// the dark one (dark grey faces and windows, light text, a blue highlight, 3D edges that still
+// read as raised and sunken).
+struct Scheme {
+    const char* name;
+    COLORREF classic, dark;
 };
+constexpr Scheme kSchemes[SystemColorCount] = {
+    {"scroll_bar", RGB(212, 208, 200), RGB(62, 62, 66)},
+    {"desktop", RGB(58, 110, 165), RGB(24, 24, 28)},
+    {"active_caption", RGB(10, 36, 106), RGB(45, 78, 122)},
+    {"inactive_caption", RGB(128, 128, 128), RGB(58, 58, 62)},
+    {"menu", RGB(212, 208, 200), RGB(43, 43, 46)},
+    {"window", RGB(255, 255, 255), RGB(30, 30, 32)},
+    {"window_frame", RGB(0, 0, 0), RGB(10, 10, 10)},
+    {"menu_text", RGB(0, 0, 0), RGB(220, 220, 220)},
+    {"window_text", RGB(0, 0, 0), RGB(228, 228, 228)},
+    {"caption_text", RGB(255, 255, 255), RGB(240, 240, 240)},
+    {"active_border", RGB(212, 208, 200), RGB(58, 58, 62)},
+    {"inactive_border", RGB(212, 208, 200), RGB(45, 45, 48)},
+    {"app_workspace", RGB(128, 128, 128), RGB(37, 37, 40)},
+    {"highlight", RGB(10, 36, 106), RGB(38, 96, 160)},
+    {"highlight_text", RGB(255, 255, 255), RGB(255, 255, 255)},
+    {"button_face", RGB(212, 208, 200), RGB(51, 51, 55)},
+    {"button_shadow", RGB(128, 128, 128), RGB(28, 28, 30)},
+    {"gray_text", RGB(128, 128, 128), RGB(128, 128, 132)},
+    {"button_text", RGB(0, 0, 0), RGB(228, 228, 228)},
+    {"inactive_caption_text", RGB(212, 208, 200), RGB(160, 160, 164)},
+    {"button_highlight", RGB(255, 255, 255), RGB(104, 104, 110)},
+    {"dark_shadow_3d", RGB(64, 64, 64), RGB(12, 12, 12)},
+    {"light_3d", RGB(212, 208, 200), RGB(74, 74, 79)},
+    {"tooltip_text", RGB(0, 0, 0), RGB(228, 228, 228)},
+    {"tooltip_background", RGB(255, 255, 225), RGB(58, 58, 62)},
+    // 25 is unassigned, kept so every index translates.
+    {"unassigned_25", RGB(181, 181, 181), RGB(74, 74, 79)},
+    {"hot_tracking", RGB(0, 0, 128), RGB(110, 170, 240)},
+    {"active_caption_gradient", RGB(166, 202, 240), RGB(58, 98, 150)},
+    {"inactive_caption_gradient", RGB(192, 192, 192), RGB(66, 66, 70)},
+    {"menu_highlight", RGB(49, 106, 197), RGB(38, 96, 160)},
+    {"menu_bar", RGB(212, 208, 200), RGB(43, 43, 46)},
+};
+
+constexpr SystemColorTable tableOf(COLORREF Scheme::*which) {
+    SystemColorTable t{};
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = kSchemes[i].*which;
+    return t;
+}
+
+constexpr SystemColorTable kClassic = tableOf(&Scheme::classic);
+constexpr SystemColorTable kDark = tableOf(&Scheme::dark);
 
 SystemColorTable gTable = kClassic;
 
@@ -44,6 +63,12 @@ SystemColorTable gTable = kClassic;
 
 const SystemColorTable& classicSystemColors() {
     return kClassic;
+}
+const SystemColorTable& darkSystemColors() {
+    return kDark;
+}
+const char* systemColorName(int index) {
+    return index >= 0 && index < SystemColorCount ? kSchemes[index].name : "";
 }
 const SystemColorTable& systemColors() {
     return gTable;

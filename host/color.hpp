@@ -26,6 +26,11 @@ using SystemColorTable = std::array<COLORREF, SystemColorCount>;
 
 // A classic light 3D scheme (button face light grey, window white, text black).
 const SystemColorTable& classicSystemColors();
+// A dark scheme: dark grey faces and windows, light text, a blue highlight, 3D edges that
+// still read as raised and sunken.
+const SystemColorTable& darkSystemColors();
+// The name of system colour `index` in palette files ("button_face"); every index has one.
+const char* systemColorName(int index);
 // The table system colours translate through; the host may replace it (a dark theme, a test).
 const SystemColorTable& systemColors();
 void setSystemColors(const SystemColorTable& table);

@@ -290,6 +290,15 @@ struct IClientSite : IUnknown {
     virtual HRESULT GetScreenMetrics(ScreenMetrics* metrics) = 0;
 };
 
+// The system colours the container chose, asked of the client site: a module translates system
+// colours (0x800000nn) through the container's, so its controls follow the container's palette.
+// A container without it leaves the run-time's classic colours.
+struct ISystemColors : IUnknown {
+    // Fills colors[0] to colors[count - 1] (0x00BBGGRR, system colour 0 first); E_INVALIDARG
+    // when the container knows fewer than `count`.
+    virtual HRESULT GetSystemColors(uint32_t* colors, uint32_t count) = 0;
+};
+
 // Change notification, asked of the client site: a persisted property changed.
 struct IPropertyNotifySink : IUnknown {
     virtual HRESULT OnChanged(const char* name) = 0;
@@ -422,6 +431,7 @@ inline constexpr Guid IID_IEnumConnections{
     0x7c1d000f, 0x5a2e, 0x4b61, {0x9f, 1, 0, 0, 0, 0, 0, 15}};
 inline constexpr Guid IID_IEnumConnectionPoints{
     0x7c1d0010, 0x5a2e, 0x4b61, {0x9f, 1, 0, 0, 0, 0, 0, 16}};
+inline constexpr Guid IID_ISystemColors{0x7c1d0011, 0x5a2e, 0x4b61, {0x9f, 1, 0, 0, 0, 0, 0, 17}};
 
 // The four exports of every module (extern "C", default visibility).
 using DllGetClassObjectFn = HRESULT (*)(const Guid& clsid, const Guid& iid, void** out);

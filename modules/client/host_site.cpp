@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/color.hpp"
 #include "host/error.hpp"
 #include "modules/common/bridge.hpp"
 
@@ -19,6 +20,8 @@ HRESULT HostSite::QueryInterface(const Guid& iid, void** out) {
         p = static_cast<IClientSite*>(this);
     else if (iid == IID_IPropertyNotifySink)
         p = static_cast<IPropertyNotifySink*>(this);
+    else if (iid == IID_ISystemColors)
+        p = static_cast<ISystemColors*>(this);
     else if (iid == IID_IDispatch || iid == class_->eventIid)
         p = static_cast<IDispatch*>(this);
     *out = p;
@@ -49,6 +52,14 @@ HRESULT HostSite::GetScreenMetrics(ScreenMetrics* m) {
     if (!m) return E_POINTER;
     const host::ScreenMetrics& s = site_.screen();
     *m = {s.twipsPerPixelX, s.twipsPerPixelY, s.widthPixels, s.heightPixels};
+    return S_OK;
+}
+
+HRESULT HostSite::GetSystemColors(uint32_t* colors, uint32_t count) {
+    if (!colors) return E_POINTER;
+    const host::SystemColorTable& table = host::systemColors();
+    if (count > table.size()) return E_INVALIDARG;
+    for (uint32_t i = 0; i < count; ++i) colors[i] = table[i];
     return S_OK;
 }
 

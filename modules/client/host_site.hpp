@@ -1,7 +1,7 @@
 #pragma once
 // The container's side for one remote control, over a host::Site: the client site with the
-// ambient properties and screen metrics, change notification, and the sink of the control's
-// events.
+// ambient properties, screen metrics and system colours, change notification, and the sink of the
+// control's events.
 
 #include <memory>
 
@@ -13,6 +13,7 @@
 namespace ctl::client {
 
 class HostSite : public IClientSite,
+                 public ISystemColors,
                  public IPropertyNotifySink,
                  public IDispatch,
                  server::RefCounted {
@@ -27,6 +28,8 @@ class HostSite : public IClientSite,
     // IClientSite
     HRESULT GetAmbient(DISPID id, CtlVariant* value) override;
     HRESULT GetScreenMetrics(ScreenMetrics* m) override;
+    // ISystemColors: the container's own table (host::systemColors()).
+    HRESULT GetSystemColors(uint32_t* colors, uint32_t count) override;
     // IPropertyNotifySink
     HRESULT OnChanged(const char* name) override;
 

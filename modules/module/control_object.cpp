@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/color.hpp"
 #include "host/error.hpp"
 #include "host/gdi_tally.hpp"
 #include "host/property_bag.hpp"
@@ -57,6 +58,7 @@ class SiteAdapter final : public host::Site {
 
     void setClientSite(IClientSite* site) {
         site_ = ComPtr<IClientSite>::share(site);
+        colors_ = queryInterface<ISystemColors>(site, IID_ISystemColors);
         refreshScreen();
     }
     // The container's screen as it is now. Run at every call into the control, so a control
@@ -70,6 +72,15 @@ class SiteAdapter final : public host::Site {
             screen_.widthPixels = m.widthPixels;
             screen_.heightPixels = m.heightPixels;
         }
+    }
+    // The container's system colours as they are now, also at every call: they are what this
+    // module's run-time translates system colours through, as one linked in uses the
+    // container's own table.
+    void refreshColors() {
+        host::SystemColorTable table;
+        if (colors_ && succeeded(colors_->GetSystemColors(table.data(), host::SystemColorCount)) &&
+            table != host::systemColors())
+            host::setSystemColors(table);
     }
     IClientSite* clientSite() const { return site_.get(); }
 
@@ -115,6 +126,7 @@ class SiteAdapter final : public host::Site {
     void* owner_;
     Raiser raiser_;
     ComPtr<IClientSite> site_;
+    ComPtr<ISystemColors> colors_;
     host::ScreenMetrics screen_;
 };
 
@@ -630,6 +642,7 @@ class ControlObject final : public IDispatch,
     // one linked into the container does.
     void beforeCall() {
         site_.refreshScreen();
+        site_.refreshColors();
         followForeignFonts();
     }
     HRESULT mouse(MouseInput* e, void (host::UserControl::*fn)(host::MouseInput&)) {

@@ -16,6 +16,15 @@
 
 namespace form::testing {
 
+// How many pixels two pictures differ in; -1 when their sizes differ.
+inline int64_t differingPixels(const host::Image& a, const host::Image& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return -1;
+    int64_t n = 0;
+    for (int32_t y = 0; y < a.height(); ++y)
+        for (int32_t x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
 // A fresh folder under the build tree for one test, removed afterwards.
 class TempDir {
   public:

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "form_fixture.hpp"
+#include "host/color.hpp"
 #include "host/picture.hpp"
 #include "modules/common/reference.hpp"
 #include "ombre/ombre.hpp"
@@ -225,6 +226,47 @@ TEST(FormhostCli, DemoRendersHeadlessAndMatchesTheExampleForm) {
     Result window = formhost(dir, {"demo"});
     EXPECT_EQ(window.status, 1);
     EXPECT_THAT(window.err, HasSubstr("formhost: cannot open a window"));
+}
+
+// The system colours come from the palette chosen, in formhost's own drawing and in the
+// control modules' alike; plain colours stay as set.
+TEST(FormhostCli, ThePaletteGivesTheSystemColoursAndABadFileIsRefusedWithItsLine) {
+    TempDir dir;
+    const std::string custom = dir.file("custom.txt");
+    writeFile(custom, "# a warmer face\nbutton_face = #E0C090\n");
+    host::SystemColorTable warm = host::classicSystemColors();
+    warm[15] = host::RGB(0xE0, 0xC0, 0x90);
+    struct Run {
+        std::string palette;
+        host::SystemColorTable table;
+    };
+    for (const Run& run : {Run{"classic", host::classicSystemColors()},
+                           Run{"dark", host::darkSystemColors()}, Run{custom, warm}}) {
+        SCOPED_TRACE(run.palette);
+        const std::string png = dir.file("palette.png");
+        Result r = formhost(dir, {"--palette", run.palette, "demo", "--png", png});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const host::PictureRef pic = host::Picture::fromFile(png);
+        const host::Image& img = pic->image();
+        auto sys = [&](int i) { return host::argbFromColorref(run.table[static_cast<size_t>(i)]); };
+        EXPECT_EQ(img.pixel(5, 5), sys(15)) << "the form's button face";
+        // Drawn by the Velubar module: the reversed bar's cover in its BackColor, the button
+        // face, and its single-line border in its BorderColor, the menu text colour.
+        EXPECT_EQ(img.pixel(100, 247), sys(15)) << "a bar's cover";
+        EXPECT_EQ(img.pixel(100, 237), sys(7)) << "a bar's border";
+        // Ombre's cover is a plain colour.
+        EXPECT_EQ(img.pixel(400, 30), host::argbFromColorref(host::RGB(0xF4, 0xF4, 0xF4)));
+    }
+    const std::string bad = dir.file("bad.txt");
+    writeFile(bad, "menu = #000000\nbuton_face = #FFFFFF\n");
+    Result r = formhost(dir, {"--palette", bad, "demo", "--png", dir.file("bad.png")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err, HasSubstr(bad + ":2: unknown colour name \"buton_face\""));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("bad.png")));
+    Result missing =
+        formhost(dir, {"--palette", dir.file("none.txt"), "demo", "--png", dir.file("none.png")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_THAT(missing.err, HasSubstr(dir.file("none.txt")));
 }
 
 TEST(FormhostCli, AClassMissingFromTheRegistryIsReportedWithWhereItWasLookedFor) {

@@ -9,10 +9,13 @@
 #include "form/demo.hpp"
 #include "form/form_render.hpp"
 #include "form/linked/classes.hpp"
+#include "form_fixture.hpp"
 #include "registered.hpp"
 
 namespace form {
 namespace {
+
+using testing::differingPixels;
 
 host::ScreenMetrics atDpi(int dpi) {
     host::ScreenMetrics s;
@@ -26,15 +29,6 @@ Form demoAt(const ClassSource& classes, int dpi) {
     Form form(env);
     buildDemo(form, classes);
     return form;
-}
-
-// -1 when the sizes differ.
-int64_t differingPixels(const host::Image& a, const host::Image& b) {
-    if (a.width() != b.width() || a.height() != b.height()) return -1;
-    int64_t n = 0;
-    for (int32_t y = 0; y < a.height(); ++y)
-        for (int32_t x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
-    return n;
 }
 
 TEST(ScreenChange, ControlsLayOutAgainAsIfMadeAtTheNewDensity) {

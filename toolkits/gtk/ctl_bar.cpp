@@ -124,15 +124,15 @@ struct Impl final : form::EventSink {
     // The font and the theme, when the widget's style has changed them.
     void applyStyle() {
         if (!hosted) return;
-        const PangoFontDescription* fd =
-            pango_context_get_font_description(gtk_widget_get_pango_context(widget()));
-        char* key = fd ? pango_font_description_to_string(fd) : g_strdup("");
+        PangoFontDescription* fd = ctlgtk::widgetFont(widget());
+        char* key = pango_font_description_to_string(fd);
         if (fontKey != key) {
             fontKey = key;
             hosted->environment().font =
                 ctlgtk::fontOf(fd, ctlgtk::toolkitScreenOf(widget()).logicalDpiX);
         }
         g_free(key);
+        pango_font_description_free(fd);
         if (!gThemeColors) return;
         const form::ThemeColors t = ctlgtk::themeOf(widget());
         if (theme && *theme == t) return;
@@ -495,18 +495,12 @@ form::Environment environmentFor(GtkWidget* w) {
     form::Environment env;
     const form::ToolkitScreen t = toolkitScreenOf(w);
     env.screen = form::screenMetricsOf(t);
-    PangoContext* ctx = nullptr;
-    if (w) {
-        ctx = gtk_widget_get_pango_context(w);
-        g_object_ref(ctx);
-    } else {
-        // A label is the plainest widget that carries the default font of the display.
-        GtkWidget* label = g_object_ref_sink(gtk_label_new(nullptr));
-        ctx = g_object_ref(gtk_widget_get_pango_context(label));
-        g_object_unref(label);
-    }
-    env.font = fontOf(pango_context_get_font_description(ctx), t.logicalDpiX);
-    g_object_unref(ctx);
+    // Without a widget, a label carries the default font of the display.
+    GtkWidget* label = w ? nullptr : g_object_ref_sink(gtk_label_new(nullptr));
+    PangoFontDescription* fd = ctlgtk::widgetFont(w ? w : label);
+    env.font = fontOf(fd, t.logicalDpiX);
+    pango_font_description_free(fd);
+    if (label) g_object_unref(label);
     return env;
 }
 

@@ -9,13 +9,29 @@
 
 namespace ctlgtk {
 
+PangoFontDescription* widgetFont(GtkWidget* widget) {
+    gchar* name = nullptr;
+    g_object_get(gtk_widget_get_settings(widget), "gtk-font-name", &name, nullptr);
+    PangoFontDescription* d = pango_font_description_from_string(name ? name : "");
+    g_free(name);
+    PangoFontDescription* style = pango_font_description_copy(
+        pango_context_get_font_description(gtk_widget_get_pango_context(widget)));
+    pango_font_description_unset_fields(
+        style, static_cast<PangoFontMask>(~(PANGO_FONT_MASK_FAMILY | PANGO_FONT_MASK_SIZE)));
+    pango_font_description_merge(d, style, TRUE);
+    pango_font_description_free(style);
+    return d;
+}
+
 host::FontRef fontOf(const PangoFontDescription* font, double logicalDpi) {
     double points = 0;
     std::string family = "Sans";
     if (font) {
         const int size = pango_font_description_get_size(font);
         points = static_cast<double>(size) / PANGO_SCALE;
-        if (pango_font_description_get_size_is_absolute(font)) points = points * 72.0 / logicalDpi;
+        // Styles give sizes in pixels: back to points, to the hundredth the pixels came from.
+        if (pango_font_description_get_size_is_absolute(font))
+            points = std::round(points * 72.0 / logicalDpi * 100) / 100;
         if (const char* f = pango_font_description_get_family(font)) family = f;
     }
     if (points <= 0) points = 8.25;

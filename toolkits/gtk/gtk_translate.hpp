@@ -11,8 +11,11 @@
 
 namespace ctlgtk {
 
-// The ambient font: the font GTK draws the widget's text with; an absolute size is taken at
-// `logicalDpi`.
+// The font GTK draws the widget's text with: family and size from its style, weight and slant
+// from the settings' font (GTK 4.8 keeps those out of the widget's Pango context); a new
+// description for pango_font_description_free.
+PangoFontDescription* widgetFont(GtkWidget* widget);
+// The ambient font of a description; an absolute size is taken at `logicalDpi`.
 host::FontRef fontOf(const PangoFontDescription* font, double logicalDpi);
 // The theme's colours as the widget's style sees them (a dark theme gives dark ones).
 form::ThemeColors themeOf(GtkWidget* widget);

@@ -9,6 +9,7 @@
 #include "form/form_file.hpp"
 #include "form/registered.hpp"
 #include "host/codec/png_decode.hpp"
+#include "host/color.hpp"
 #include "support/formhost_render.hpp"
 #include "toolkits/gtk/bar_types.hpp"
 #include "toolkits/gtk/gtk_harness.hpp"
@@ -33,6 +34,9 @@ long differences(const host::Image& a, const host::Image& b) {
 
 TEST(GtkRender, WidgetMatchesFormhostAtTheDisplayScale) {
     ctlgtk::setThemeColors(false);  // formhost draws with the classic system colours
+    // The bars in their modules take the container's table: a theme an earlier widget put in
+    // it goes too.
+    host::setSystemColors(host::classicSystemColors());
     const testing_support::FormhostRender formhost("gtk");
     for (const testing_support::RenderCase& c : testing_support::renderCases()) {
         SCOPED_TRACE(std::string(c.progId) + "." + c.member);

@@ -9,6 +9,7 @@
 #include "form/linked/classes.hpp"
 #include "host/color.hpp"
 #include "host/dispatch.hpp"
+#include "host/font.hpp"
 #include "toolkits/gtk/bar_types.hpp"
 #include "toolkits/gtk/gtk_harness.hpp"
 
@@ -55,6 +56,22 @@ TEST(GtkWidget, ClickAndKeyReachTheControlsEvents) {
     EXPECT_EQ(seen[0], "KeyDown 65 0");
     EXPECT_EQ(seen[1], "KeyPress 97");
     EXPECT_EQ(seen[2], "KeyUp 65 0");
+    gtk_window_destroy(win);
+}
+
+TEST(GtkWidget, ADragEndsWithMouseUpWhereverTheButtonIsReleased) {
+    GtkWidget* w = ctlgtk::newBar(form::standardClasses(), "OmbrebarLib.Ombre");
+    gtk_widget_set_size_request(w, 300, 40);
+    std::vector<std::string> seen;
+    g_signal_connect(w, "control-event", G_CALLBACK(record), &seen);
+    GtkWindow* win = gtktest::showIn(w, "gtk-drag");
+    xdotool("gtk-drag",
+            "mousemove --window %1 10 5 mousedown 1 mousemove --window %1 200 30 "
+            "mousemove --window %1 420 90 mouseup 1");  // outside the window
+    EXPECT_TRUE(gtktest::runUntil([&] { return seen.size() >= 2; }));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(startsWith(seen[0], "MouseDown 1 0 ")) << seen[0];
+    EXPECT_TRUE(startsWith(seen[1], "MouseUp 1 0 ")) << seen[1];
     gtk_window_destroy(win);
 }
 
@@ -126,6 +143,32 @@ TEST(GtkWidget, ADarkThemeGivesDarkDefaults) {
         gtktest::runUntil([] { return !dark(host::translateColor(host::systemColor(15))); }));
     gtk_window_destroy(win);
     host::setSystemColors(host::classicSystemColors());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GtkWidget, TheAmbientFontIsTheWidgetsFont) {
+    GtkSettings* settings = gtk_settings_get_default();
+    gchar* before = nullptr;
+    g_object_get(settings, "gtk-font-name", &before, nullptr);
+    g_object_set(settings, "gtk-font-name", "Serif Italic 14", nullptr);
+    GtkWidget* w = ctlgtk::newBar(form::standardClasses(), "OmbrebarLib.Ombre");
+    const form::Environment& env = ctlgtk::hosted(CTL_BAR(w)).environment();
+    EXPECT_EQ(env.font->name(), "Serif");
+    EXPECT_DOUBLE_EQ(env.font->size(), 14);
+    EXPECT_TRUE(env.font->italic());
+
+    // A bar on screen takes the font the settings change to.
+    GtkWindow* win = gtktest::showIn(w);
+    g_object_set(settings, "gtk-font-name", "Sans Bold 9", nullptr);
+    EXPECT_TRUE(gtktest::runUntil([&] { return env.font->name() == "Sans"; }));
+    EXPECT_DOUBLE_EQ(env.font->size(), 9);
+    EXPECT_TRUE(env.font->bold());
+    gtk_window_destroy(win);
+    g_object_set(settings, "gtk-font-name", before, nullptr);
+    g_free(before);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "form/form_file.hpp"
 #include "form/registered.hpp"
+#include "host/color.hpp"
 #include "host/dispatch.hpp"
 #include "support/formhost_render.hpp"
 #include "toolkits/qt/ctl_widget.hpp"
@@ -27,6 +28,9 @@ long differences(const QImage& widget, const QString& png) {
 
 TEST(QtRender, WidgetMatchesFormhostAtTheScreenDensity) {
     ctlqt::setPaletteColors(false);  // formhost draws with the classic system colours
+    // The bars in their modules take the container's table: a theme an earlier widget put in
+    // it goes too.
+    host::setSystemColors(host::classicSystemColors());
     const double ratio = qApp->devicePixelRatio();
     const int dpi = static_cast<int>(96 * ratio);
     const testing_support::FormhostRender formhost("qt");
