@@ -176,12 +176,13 @@ int run(const Options& o) {
         1440.0f / static_cast<float>(dpi);
     EventPrinter printer;
     if (o.logEvents) settings.sink = &printer;
-    const form::RegisteredClasses classes(ctl::registry::registrySearchPath());
+    const form::RegisteredClasses classes(ctl::common::registrySearchPath());
 
     if (o.command == "describe") {
         const host::ClassInfo* info = classes.find(o.operands[0]);
         if (!info) form::unknownClass(classes, o.operands[0]);
-        const std::string text = o.json ? ctl::reference::json(*info) : ctl::reference::text(*info);
+        const std::string text =
+            o.json ? ctl::common::referenceJson(*info) : ctl::common::referenceText(*info);
         std::fputs(text.c_str(), stdout);
         return 0;
     }

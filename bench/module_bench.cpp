@@ -24,7 +24,7 @@ class Registry {
         folder_ = name;
         const std::string file = folder_ + "/registry";
         ::setenv("CTL_REGISTRY", file.c_str(), 1);
-        if (ctl::registry::loadModule(OMBREBAR_MODULE, "bench")->registerServer() != ctl::S_OK)
+        if (ctl::client::loadModule(OMBREBAR_MODULE, "bench")->registerServer() != ctl::S_OK)
             throw std::runtime_error("cannot register the module");
         classes_ = std::make_unique<form::RegisteredClasses>(file);
     }

@@ -1,14 +1,18 @@
 #pragma once
 // The built-in demo form: both controls in several styles and orientations.
 
+#include <string_view>
+
 #include "form/form.hpp"
 
 namespace form {
 
-// Fills an empty form with the demo controls, set up through dispatch only; a class the source
-// lacks is error 5, naming where it was looked for. examples/demo.form is what this saves, but
-// not a copy to build it from: a many-colour gradient is a call no form file holds, and loading
-// a bag leaves both controls in states their setters do not (see the persistence files).
+// examples/demo.form, built in.
+extern const std::string_view kDemoFormText;
+
+// The demo form, built from the built-in form file with `form`'s user mode, screen and sink,
+// plus the many-colour gradients of two bars (a call no form file holds). A class the source
+// lacks is error 5, naming where it was looked for.
 void buildDemo(Form& form, const ClassSource& classes);
 
 // Paints the demo's many-colour gradients again: a layout (a screen of another density)

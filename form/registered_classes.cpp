@@ -60,13 +60,13 @@ RegisteredClasses::RegisteredClasses(std::string registryFile)
     : RegisteredClasses(std::vector<std::string>{std::move(registryFile)}) {}
 
 std::string RegisteredClasses::origin() const {
-    return "in " + ctl::registry::describeRegistries(registries_);
+    return "in " + ctl::common::describeRegistries(registries_);
 }
 
 const host::ClassInfo* RegisteredClasses::find(std::string_view progId) const {
-    std::optional<ctl::registry::FoundEntry> found;
+    std::optional<ctl::common::FoundEntry> found;
     try {
-        found = ctl::registry::findInRegistries(progId, registries_);
+        found = ctl::common::findInRegistries(progId, registries_);
     } catch (const std::runtime_error& e) {
         throw host::RuntimeError(host::err::CannotCreateObject, e.what());
     }

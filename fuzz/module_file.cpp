@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     try {
-        (void)ctl::elf::ElfFile(in).exportedSymbols();
+        (void)ctl::client::ElfFile(in).exportedSymbols();
     } catch (const std::runtime_error&) {
     }
     ::close(in);

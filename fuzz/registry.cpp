@@ -22,14 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool written = ::write(fd, data, size) == static_cast<ssize_t>(size);
     ::close(fd);
     if (!written) return 0;
-    const auto file = ctl::registry::RegistryFile::read(path);
+    const auto file = ctl::common::RegistryFile::read(path);
     ::unlink(path.c_str());
     // Registering touches only its own lines: reading and writing back changes no byte.
     if (file.text() != std::string_view(reinterpret_cast<const char*>(data), size)) std::abort();
     try {
         for (const auto& e : file.entries()) {
-            const auto again = ctl::registry::parseEntry(ctl::registry::formatEntry(e));
-            if (!again || ctl::registry::formatEntry(*again) != ctl::registry::formatEntry(e))
+            const auto again = ctl::common::parseEntry(ctl::common::formatEntry(e));
+            if (!again || ctl::common::formatEntry(*again) != ctl::common::formatEntry(e))
                 std::abort();
         }
     } catch (const std::runtime_error&) {

@@ -9,13 +9,14 @@
 #include "modules/common/typelib.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ctl::typelib::TypeLib lib;
+    ctl::common::TypeLib lib;
     try {
-        lib = ctl::typelib::parse(std::string_view(reinterpret_cast<const char*>(data), size));
+        lib =
+            ctl::common::parseTypeLib(std::string_view(reinterpret_cast<const char*>(data), size));
     } catch (const std::runtime_error&) {
         return 0;
     }
-    const std::string written = ctl::typelib::serialise(lib);
-    if (ctl::typelib::serialise(ctl::typelib::parse(written)) != written) std::abort();
+    const std::string written = ctl::common::serialiseTypeLib(lib);
+    if (ctl::common::serialiseTypeLib(ctl::common::parseTypeLib(written)) != written) std::abort();
     return 0;
 }

@@ -41,7 +41,7 @@ void push(lua_State* L, const nlohmann::json& v) {
 }  // namespace
 
 void pushClassDescription(lua_State* L, const host::ClassInfo& info) {
-    push(L, nlohmann::json::parse(ctl::reference::json(info)));
+    push(L, nlohmann::json::parse(ctl::common::referenceJson(info)));
 }
 
 }  // namespace form::lua

@@ -10,7 +10,7 @@ struct ClassInfo;
 namespace form::lua {
 
 // Pushes {class, progid, description, members = {...}, events, enums, bag}: the fields of the
-// JSON reference (ctl::reference::json), arrays as sequences from 1.
+// JSON reference (ctl::common::referenceJson), arrays as sequences from 1.
 void pushClassDescription(lua_State* L, const host::ClassInfo& info);
 
 }  // namespace form::lua

@@ -399,7 +399,7 @@ struct CtlGdiTally {
 // What a container may read of an instance for automation and diagnostics.
 struct IControlDiagnostics : IUnknown {
     virtual HRESULT GetGdiTally(CtlGdiTally* tally) = 0;
-    // The constituent tree, encoded by ctl::server::encodeTree (modules/common/tree_codec.hpp).
+    // The constituent tree, encoded by ctl::common::encodeTree (modules/common/tree_codec.hpp).
     virtual HRESULT GetTree(CtlStr* encoded) = 0;
 };
 

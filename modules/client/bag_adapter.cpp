@@ -7,19 +7,13 @@
 
 namespace ctl::client {
 
-using server::Foreign;
-using server::fromCtl;
-using server::toCtl;
+using common::Foreign;
+using common::fromCtl;
+using common::toCtl;
 
 HRESULT BagAdapter::QueryInterface(const Guid& iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IPropertyBag) {
-        *out = static_cast<IPropertyBag*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
+    IPropertyBag* self = this;
+    return common::answerQuery(this, iid, out, {{IID_IUnknown, self}, {IID_IPropertyBag, self}});
 }
 
 // Out of line: the last release deletes through the counting base, which GCC misreads as
@@ -73,7 +67,7 @@ HRESULT BagAdapter::GetName(uint32_t index, CtlStr* name) {
     *name = nullptr;
     if (index >= read_.size()) return E_INVALIDARG;
     try {
-        *name = server::makeStr(read_.entries()[index].key);
+        *name = common::makeStr(read_.entries()[index].key);
         return S_OK;
     } catch (...) {
         return E_OUTOFMEMORY;

@@ -9,7 +9,7 @@
 
 namespace ctl::client {
 
-class BagAdapter final : public IPropertyBag, server::RefCounted {
+class BagAdapter final : public IPropertyBag, common::RefCounted {
   public:
     explicit BagAdapter(const host::PropertyBag& bag) : read_(bag) {}
     explicit BagAdapter(host::PropertyBag& bag) : read_(bag), write_(&bag) {}

@@ -17,7 +17,7 @@ std::shared_ptr<const RemoteClass> sharedClass(std::string_view bytes) {
         if (auto c = it->second.lock()) return c;
     std::shared_ptr<const RemoteClass> c;
     try {
-        c = buildClass(typelib::parse(bytes));
+        c = buildClass(common::parseTypeLib(bytes));
     } catch (const std::runtime_error& e) {
         cannotCreate(e.what());
     }
@@ -28,7 +28,7 @@ std::shared_ptr<const RemoteClass> sharedClass(std::string_view bytes) {
 }
 
 std::shared_ptr<const RemoteClass> classOf(IDispatch* d) {
-    server::ComPtr<ITypeInfo> ti;
+    common::ComPtr<ITypeInfo> ti;
     if (!succeeded(d->GetTypeInfo(0, 0, ti.put())) || !ti)
         cannotCreate("the control offers no type information");
     const uint8_t* data = nullptr;

@@ -9,14 +9,14 @@
 
 namespace ctl::client {
 
-using server::ComPtr;
+using common::ComPtr;
 
-std::unique_ptr<RemoteControl> createInstance(std::shared_ptr<const registry::Module> module,
+std::unique_ptr<RemoteControl> createInstance(std::shared_ptr<const client::Module> module,
                                               const Guid& clsid, host::Site& site) {
     ComPtr<IClassFactory> factory;
     HRESULT hr = module->getClassObject(clsid, IID_IClassFactory, factory.putVoid());
     if (!succeeded(hr) || !factory)
-        cannotCreate("module " + module->path + " has no class " + typelib::guidText(clsid));
+        cannotCreate("module " + module->path + " has no class " + common::guidText(clsid));
     ComPtr<IUnknown> instance;
     hr = factory->CreateInstance(nullptr, IID_IUnknown, instance.putVoid());
     if (!succeeded(hr) || !instance)
@@ -26,20 +26,20 @@ std::unique_ptr<RemoteControl> createInstance(std::shared_ptr<const registry::Mo
 
 std::unique_ptr<RemoteControl> createInstance(std::string_view progId, host::Site& site,
                                               const std::vector<std::string>& registries) {
-    std::optional<registry::FoundEntry> found;
+    std::optional<common::FoundEntry> found;
     try {
-        found = registry::findInRegistries(progId, registries);
+        found = common::findInRegistries(progId, registries);
     } catch (const std::runtime_error& e) {
         cannotCreate(e.what());
     }
     if (!found)
         cannotCreate("class " + std::string(progId) + " is not in " +
-                     registry::describeRegistries(registries));
-    std::shared_ptr<const registry::Module> module;
+                     common::describeRegistries(registries));
+    std::shared_ptr<const client::Module> module;
     try {
-        module = registry::loadModule(found->entry.module, "registry " + found->file + " line " +
-                                                               std::to_string(found->entry.line));
-    } catch (const registry::LoadError& e) {
+        module = client::loadModule(found->entry.module, "registry " + found->file + " line " +
+                                                             std::to_string(found->entry.line));
+    } catch (const client::LoadError& e) {
         cannotCreate(e.what());
     }
     return createInstance(std::move(module), found->entry.clsid, site);
@@ -51,7 +51,7 @@ std::unique_ptr<RemoteControl> createInstance(std::string_view progId, host::Sit
 }
 
 std::unique_ptr<RemoteControl> createInstance(std::string_view progId, host::Site& site) {
-    return createInstance(progId, site, registry::registrySearchPath());
+    return createInstance(progId, site, common::registrySearchPath());
 }
 
 }  // namespace ctl::client

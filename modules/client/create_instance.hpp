@@ -21,11 +21,11 @@ std::unique_ptr<RemoteControl> createInstance(std::string_view progId, host::Sit
                                               const std::vector<std::string>& registries);
 std::unique_ptr<RemoteControl> createInstance(std::string_view progId, host::Site& site,
                                               const std::string& registryFile);
-// Through registry::registrySearchPath().
+// Through common::registrySearchPath().
 std::unique_ptr<RemoteControl> createInstance(std::string_view progId, host::Site& site);
 
 // The same from a module already loaded and a class identifier.
-std::unique_ptr<RemoteControl> createInstance(std::shared_ptr<const registry::Module> module,
+std::unique_ptr<RemoteControl> createInstance(std::shared_ptr<const client::Module> module,
                                               const Guid& clsid, host::Site& site);
 
 }  // namespace ctl::client

@@ -11,7 +11,7 @@
 
 #include "host/regular_file.hpp"
 
-namespace ctl::elf {
+namespace ctl::client {
 
 namespace {
 constexpr uint64_t kMaxTable = 64u << 20;  // no module needs tables beyond this
@@ -112,4 +112,4 @@ std::optional<std::vector<uint8_t>> readSectionOfFile(const std::string& path,
     }
 }
 
-}  // namespace ctl::elf
+}  // namespace ctl::client

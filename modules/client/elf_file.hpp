@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ctl::elf {
+namespace ctl::client {
 
 class ElfFile {
   public:
@@ -38,4 +38,4 @@ class ElfFile {
 std::optional<std::vector<uint8_t>> readSectionOfFile(const std::string& path,
                                                       std::string_view section);
 
-}  // namespace ctl::elf
+}  // namespace ctl::client

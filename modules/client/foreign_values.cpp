@@ -7,13 +7,13 @@ namespace ctl::client {
 
 namespace {
 
-const server::ForeignObject* foreignOf(const host::Object& o) {
-    return dynamic_cast<const server::ForeignObject*>(&o);
+const common::ForeignObject* foreignOf(const host::Object& o) {
+    return dynamic_cast<const common::ForeignObject*>(&o);
 }
 
-server::ComPtr<IFont> fontOf(const host::Object& o) {
-    const server::ForeignObject* f = foreignOf(o);
-    server::ComPtr<IFont> font = f ? f->font() : server::ComPtr<IFont>();
+common::ComPtr<IFont> fontOf(const host::Object& o) {
+    const common::ForeignObject* f = foreignOf(o);
+    common::ComPtr<IFont> font = f ? f->font() : common::ComPtr<IFont>();
     if (!font) host::raise(host::err::TypeMismatch, "not a font of a control");
     return font;
 }
@@ -25,17 +25,17 @@ void put(HRESULT hr) {
 }  // namespace
 
 bool isModuleFont(const host::Object& o) {
-    const server::ForeignObject* f = foreignOf(o);
+    const common::ForeignObject* f = foreignOf(o);
     return f && f->typeName() == "Font" && f->font();
 }
 
 host::FontRef fontValue(const host::Object& o) {
-    return server::copyFont(fontOf(o).get());
+    return common::copyFont(fontOf(o).get());
 }
 
 void assignFont(const host::Object& o, const host::Font& value) {
-    server::ComPtr<IFont> font = fontOf(o);
-    const host::FontRef now = server::copyFont(font.get());
+    common::ComPtr<IFont> font = fontOf(o);
+    const host::FontRef now = common::copyFont(font.get());
     if (now->name() != value.name()) put(font->put_Name(value.name().c_str()));
     if (now->size() != value.size()) put(font->put_Size(value.size()));
     if (now->bold() != value.bold()) put(font->put_Bold(value.bold()));
@@ -47,16 +47,16 @@ void assignFont(const host::Object& o, const host::Font& value) {
 }
 
 bool sameModuleObject(const host::Object& a, const host::Object& b) {
-    const server::ForeignObject* x = foreignOf(a);
-    const server::ForeignObject* y = foreignOf(b);
+    const common::ForeignObject* x = foreignOf(a);
+    const common::ForeignObject* y = foreignOf(b);
     return x && y && x->get() == y->get();
 }
 
 host::PictureRef pictureValue(const host::Object& o) {
-    const server::ForeignObject* f = foreignOf(o);
+    const common::ForeignObject* f = foreignOf(o);
     if (!f) return nullptr;
-    server::ComPtr<IPicture> p = f->picture();
-    return p ? server::copyPicture(p.get()) : nullptr;
+    common::ComPtr<IPicture> p = f->picture();
+    return p ? common::copyPicture(p.get()) : nullptr;
 }
 
 }  // namespace ctl::client

@@ -9,25 +9,19 @@
 
 namespace ctl::client {
 
-using server::Foreign;
-using server::fromCtl;
-using server::toCtl;
+using common::Foreign;
+using common::toCtl;
 
 HRESULT HostSite::QueryInterface(const Guid& iid, void** out) {
-    if (!out) return E_POINTER;
-    void* p = nullptr;
-    if (iid == IID_IUnknown || iid == IID_IClientSite)
-        p = static_cast<IClientSite*>(this);
-    else if (iid == IID_IPropertyNotifySink)
-        p = static_cast<IPropertyNotifySink*>(this);
-    else if (iid == IID_ISystemColors)
-        p = static_cast<ISystemColors*>(this);
-    else if (iid == IID_IDispatch || iid == class_->eventIid)
-        p = static_cast<IDispatch*>(this);
-    *out = p;
-    if (!p) return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
+    IClientSite* site = this;
+    IDispatch* sink = this;
+    return common::answerQuery(this, iid, out,
+                               {{IID_IUnknown, site},
+                                {IID_IClientSite, site},
+                                {IID_IPropertyNotifySink, static_cast<IPropertyNotifySink*>(this)},
+                                {IID_ISystemColors, static_cast<ISystemColors*>(this)},
+                                {IID_IDispatch, sink},
+                                {class_->eventIid, sink}});
 }
 
 HRESULT HostSite::GetAmbient(DISPID id, CtlVariant* value) {
@@ -104,24 +98,15 @@ HRESULT HostSite::Invoke(DISPID id, const Guid&, uint32_t, uint16_t, DispParams*
     const uint32_t n = params ? params->count : 0;
     if (n != event->params.size()) return DISP_E_BADPARAMCOUNT;
     try {
-        std::vector<host::Variant> args;
-        for (uint32_t i = 0; i < n; ++i)
-            args.push_back(fromCtl(params->args[n - 1 - i], Foreign::Keep));
+        std::vector<host::Variant> args = common::argumentsOf(params, Foreign::Keep);
         site_.raiseEvent(*event, args);
-        for (uint32_t i = 0; i < n; ++i) {
-            CtlVariant& a = params->args[n - 1 - i];
-            if (a.vt != (VT_BYREF | VT_VARIANT) || !a.ref) continue;
-            CtlVariant fresh;
-            toCtl(args[i], &fresh);
-            ctlVariantClear(a.ref);
-            *a.ref = fresh;
-        }
+        common::writeBack(params, args);
         return S_OK;
     } catch (const host::RuntimeError& e) {
         // The handler's error goes back to the control, which stops where it raised the
         // event; the container sees it again when the call into the control returns.
         try {
-            if (excep) server::toExcep({e.number(), e.description(), e.source()}, excep);
+            if (excep) common::toExcep({e.number(), e.description(), e.source()}, excep);
         } catch (...) {
         }
         return DISP_E_EXCEPTION;

@@ -16,7 +16,7 @@ class HostSite : public IClientSite,
                  public ISystemColors,
                  public IPropertyNotifySink,
                  public IDispatch,
-                 server::RefCounted {
+                 common::RefCounted {
   public:
     HostSite(host::Site& site, std::shared_ptr<const RemoteClass> c)
         : site_(site), class_(std::move(c)) {}

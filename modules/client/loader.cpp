@@ -17,7 +17,7 @@
 #include "host/regular_file.hpp"
 #include "modules/client/elf_file.hpp"
 
-namespace ctl::registry {
+namespace ctl::client {
 
 namespace {
 
@@ -70,7 +70,7 @@ void checkModuleFile(int fd, const std::string& path, const std::string& context
     if (st.st_mode & (S_IWGRP | S_IWOTH)) refuse(context, path, "writable by group or others");
     if (!ownerAccepted(st.st_uid)) refuse(context, path, "owned by another user");
     try {
-        const auto symbols = elf::ElfFile(fd).exportedSymbols();
+        const auto symbols = client::ElfFile(fd).exportedSymbols();
         for (const char* name : kExportNames)
             if (std::find(symbols.begin(), symbols.end(), name) == symbols.end())
                 refuse(context, path, std::string("does not export ") + name);
@@ -145,4 +145,4 @@ std::shared_ptr<const Module> loadModule(const std::string& path, const std::str
     return m;
 }
 
-}  // namespace ctl::registry
+}  // namespace ctl::client

@@ -14,7 +14,7 @@
 
 #include "modules/abi/ctl_abi.hpp"
 
-namespace ctl::registry {
+namespace ctl::client {
 
 class LoadError : public std::runtime_error {
   public:
@@ -38,4 +38,4 @@ std::shared_ptr<const Module> loadModule(const std::string& path, const std::str
 // The checks alone, on a descriptor the caller opened with O_NOFOLLOW; raises LoadError.
 void checkModuleFile(int fd, const std::string& path, const std::string& context);
 
-}  // namespace ctl::registry
+}  // namespace ctl::client

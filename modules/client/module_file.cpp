@@ -15,7 +15,7 @@ std::shared_ptr<const host::ClassInfo> describeClass(const std::string& modulePa
     };
     std::optional<std::vector<uint8_t>> bytes;
     try {
-        bytes = elf::readSectionOfFile(modulePath, kTypeLibSection);
+        bytes = client::readSectionOfFile(modulePath, kTypeLibSection);
     } catch (const std::runtime_error& e) {
         refuse(e.what());
     }
@@ -29,14 +29,14 @@ std::shared_ptr<const host::ClassInfo> describeClass(const std::string& modulePa
     return {c, &c->info};
 }
 
-typelib::TypeLib readTypeLib(const std::string& modulePath) {
-    auto bytes = elf::readSectionOfFile(modulePath, kTypeLibSection);
+common::TypeLib readTypeLib(const std::string& modulePath) {
+    auto bytes = client::readSectionOfFile(modulePath, kTypeLibSection);
     if (!bytes) throw std::runtime_error(modulePath + " carries no type library");
-    return typelib::parse({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
+    return common::parseTypeLib({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
 }
 
 std::vector<uint8_t> readToolboxBitmap(const std::string& modulePath) {
-    auto bytes = elf::readSectionOfFile(modulePath, kBitmapSection);
+    auto bytes = client::readSectionOfFile(modulePath, kBitmapSection);
     if (!bytes || bytes->size() < 6 || (*bytes)[0] != 'B' || (*bytes)[1] != 'M')
         throw std::runtime_error(modulePath + " carries no toolbox bitmap");
     // The section may be padded; the bitmap's header gives its own size.

@@ -16,7 +16,7 @@ namespace ctl::client {
 std::shared_ptr<const host::ClassInfo> describeClass(const std::string& modulePath);
 
 // The module's type library and toolbox bitmap.
-typelib::TypeLib readTypeLib(const std::string& modulePath);
+common::TypeLib readTypeLib(const std::string& modulePath);
 std::vector<uint8_t> readToolboxBitmap(const std::string& modulePath);
 
 }  // namespace ctl::client

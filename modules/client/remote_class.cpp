@@ -88,15 +88,15 @@ constexpr auto kThunks = makeThunks(std::make_index_sequence<kMaxMembers>{});
 
 }  // namespace
 
-std::shared_ptr<const RemoteClass> buildClass(typelib::TypeLib lib) {
+std::shared_ptr<const RemoteClass> buildClass(common::TypeLib lib) {
     auto c = std::make_shared<RemoteClass>();
     c->lib = std::move(lib);
-    const typelib::Interface* dispatch = c->lib.findInterface(c->lib.defaultInterface);
-    const typelib::Interface* source = c->lib.findInterface(c->lib.defaultSource);
+    const common::Interface* dispatch = c->lib.findInterface(c->lib.defaultInterface);
+    const common::Interface* source = c->lib.findInterface(c->lib.defaultSource);
     if (!dispatch || !source) cannotCreate("the type library lacks the class's interfaces");
     if (dispatch->members.size() > kMaxMembers) cannotCreate("too many members");
     c->eventIid = source->guid;
-    auto paramsOf = [&](const typelib::Member& m) {
+    auto paramsOf = [&](const common::Member& m) {
         auto& ps = c->params.emplace_back();
         for (const auto& p : m.params) {
             bool isEnum = false;
@@ -105,7 +105,7 @@ std::shared_ptr<const RemoteClass> buildClass(typelib::TypeLib lib) {
         return std::span<const host::ParamInfo>(ps);
     };
     for (size_t i = 0; i < dispatch->members.size(); ++i) {
-        const typelib::Member& m = dispatch->members[i];
+        const common::Member& m = dispatch->members[i];
         host::MemberInfo mi;
         mi.name = m.name;
         mi.dispid = m.dispid;
@@ -115,7 +115,7 @@ std::shared_ptr<const RemoteClass> buildClass(typelib::TypeLib lib) {
         mi.help = m.help;
         mi.flags = memberFlagsOf(m.flags);
         mi.argName = m.argName;
-        if (m.kind == typelib::Member::Method) {
+        if (m.kind == common::Member::Method) {
             mi.access = static_cast<uint8_t>(host::InvokeKind::Method);
             mi.params = paramsOf(m);
             mi.call = kThunks[i].call;
@@ -138,7 +138,7 @@ std::shared_ptr<const RemoteClass> buildClass(typelib::TypeLib lib) {
         c->enums.push_back({e.name, ms});
     }
     // The reference the type library carries (none in a library of the first format).
-    auto docOf = [](const typelib::Member& m) {
+    auto docOf = [](const common::Member& m) {
         return host::MemberDoc{m.name, m.description, m.defaultValue, m.range, m.bagKey, m.units};
     };
     for (const auto& m : dispatch->members) c->memberDocs.push_back(docOf(m));

@@ -16,7 +16,7 @@
 namespace ctl::client {
 
 struct RemoteClass {
-    typelib::TypeLib lib;
+    common::TypeLib lib;
     std::deque<std::vector<host::ParamInfo>> params;
     std::vector<host::MemberInfo> members;
     std::vector<host::EventInfo> events;
@@ -31,7 +31,7 @@ struct RemoteClass {
 
 // Builds the class; a library without the class's interfaces, or with more members than the
 // accessors reach, is refused with cannotCreate.
-std::shared_ptr<const RemoteClass> buildClass(typelib::TypeLib lib);
+std::shared_ptr<const RemoteClass> buildClass(common::TypeLib lib);
 
 // What every step of making a remote control reports a failure with: run-time error 429.
 [[noreturn]] void cannotCreate(const std::string& why);

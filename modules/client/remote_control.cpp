@@ -11,13 +11,13 @@
 
 namespace ctl::client {
 
-using server::ComPtr;
-using server::Foreign;
-using server::fromCtl;
-using server::queryInterface;
-using server::toCtl;
+using common::ComPtr;
+using common::Foreign;
+using common::fromCtl;
+using common::queryInterface;
+using common::toCtl;
 
-RemoteControl::RemoteControl(std::shared_ptr<const registry::Module> module,
+RemoteControl::RemoteControl(std::shared_ptr<const client::Module> module,
                              ComPtr<IUnknown> instance, host::Site& site)
     : module_(std::move(module)), instance_(std::move(instance)) {
     dispatch_ = queryInterface<IDispatch>(instance_.get(), IID_IDispatch);
@@ -45,7 +45,7 @@ RemoteControl::~RemoteControl() {
 const host::ClassInfo& RemoteControl::classInfo() const {
     return class_->info;
 }
-const typelib::TypeLib& RemoteControl::typeLib() const {
+const common::TypeLib& RemoteControl::typeLib() const {
     return class_->lib;
 }
 
@@ -57,7 +57,7 @@ void raiseFailure(IUnknown* object, HRESULT hr, const std::string& what) {
         CtlExcepInfo excep{};
         auto errors = queryInterface<ICallError>(object, IID_ICallError);
         if (errors && errors->GetLastError(&excep) == S_OK) {
-            host::ErrorInfo e = server::fromExcep(excep);
+            host::ErrorInfo e = common::fromExcep(excep);
             throw host::RuntimeError(e.number, std::move(e.description), std::move(e.source));
         }
     }
@@ -75,38 +75,25 @@ HRESULT RemoteControl::invokeRemote(DISPID id, host::InvokeKind kind, std::span<
                                     host::Variant* result, host::ErrorInfo* error) const {
     const size_t n = args.size();
     const bool byRef = kind == host::InvokeKind::Method;
-    std::vector<CtlVariant> values(n), passed(n);
-    for (auto& v : values) ctlVariantInit(&v);
     CtlVariant res;
     ctlVariantInit(&res);
     CtlExcepInfo excep{};
     auto cleanup = [&] {
-        for (auto& v : values) ctlVariantClear(&v);
         ctlVariantClear(&res);
         ctlStrFree(excep.source);
         ctlStrFree(excep.description);
         excep.source = excep.description = nullptr;
     };
     try {
-        for (size_t i = 0; i < n; ++i) {
-            toCtl(args[i], &values[i]);
-            CtlVariant& p = passed[n - 1 - i];  // reverse order
-            if (byRef) {
-                ctlVariantInit(&p);
-                p.vt = VT_BYREF | VT_VARIANT;
-                p.ref = &values[i];
-            } else {
-                p = values[i];
-            }
-        }
-        DispParams dp{passed.data(), static_cast<uint32_t>(n)};
-        const HRESULT hr = dispatch_->Invoke(id, IID_NULL, 0, server::dispatchFlags(kind), &dp,
+        common::CallArguments passed(args, byRef);
+        DispParams dp = passed.params();
+        const HRESULT hr = dispatch_->Invoke(id, IID_NULL, 0, common::dispatchFlags(kind), &dp,
                                              result ? &res : nullptr, &excep, nullptr);
         // By-reference arguments hold what the member left in them, failure or not.
         auto copyBack = [&] {
             if (!byRef) return;
             for (size_t i = 0; i < n; ++i) {
-                host::Variant back = fromCtl(values[i], Foreign::Keep);
+                host::Variant back = fromCtl(passed.value(i), Foreign::Keep);
                 // An array given by reference is the caller's own object: it changes in place.
                 if (args[i].type() == host::VarType::Array && args[i].asArray() &&
                     back.type() == host::VarType::Array)
@@ -121,7 +108,7 @@ HRESULT RemoteControl::invokeRemote(DISPID id, host::InvokeKind kind, std::span<
             } catch (const host::RuntimeError&) {
                 // The member's own error is the one to report.
             }
-            host::ErrorInfo e = server::fromExcep(excep);
+            host::ErrorInfo e = common::fromExcep(excep);
             if (e.number == 0)
                 e.number = hr == DISP_E_MEMBERNOTFOUND  ? host::err::NoSuchMember
                            : hr == DISP_E_BADPARAMCOUNT ? host::err::WrongArgumentCount
@@ -276,7 +263,7 @@ host::PictureRef RemoteControl::mouseIcon() const {
     int16_t pointer = 0;
     ComPtr<IPicture> icon;
     check(inputOf(instance_.get())->GetCursor(&pointer, icon.put()), "GetCursor");
-    return icon ? server::copyPicture(icon.get()) : nullptr;
+    return icon ? common::copyPicture(icon.get()) : nullptr;
 }
 
 uint32_t RemoteControl::doubleClickMs() const {
@@ -296,10 +283,10 @@ std::vector<host::TreeNode> RemoteControl::tree() const {
     auto d = queryInterface<IControlDiagnostics>(instance_.get(), IID_IControlDiagnostics);
     CtlStr encoded = nullptr;
     check(d ? d->GetTree(&encoded) : E_NOINTERFACE, "GetTree");
-    const std::string text = server::fromStr(encoded);
+    const std::string text = common::fromStr(encoded);
     ctlStrFree(encoded);
     try {
-        return server::decodeTree(text);
+        return common::decodeTree(text);
     } catch (const std::runtime_error& e) {
         throw host::RuntimeError(host::err::InvalidCall,
                                  std::string(e.what()) + " from module " + module_->path);

@@ -33,14 +33,14 @@ class RemoteControl : public host::Dispatchable {
   public:
     // Takes over `instance` (one reference) and puts it on `site`: the site is set first, as
     // the class's miscellaneous status asks. `site` must outlive the control.
-    RemoteControl(std::shared_ptr<const registry::Module> module, server::ComPtr<IUnknown> instance,
+    RemoteControl(std::shared_ptr<const client::Module> module, common::ComPtr<IUnknown> instance,
                   host::Site& site);
     ~RemoteControl() override;
 
     // The member table read from the module's type library; host::invoke, getProperty and
     // friends work on a RemoteControl as on a local control.
     const host::ClassInfo& classInfo() const override;
-    const typelib::TypeLib& typeLib() const;
+    const common::TypeLib& typeLib() const;
 
     // Life cycle: new instance or saved one; saving writes the control's entries into `bag`.
     void initNew();
@@ -83,18 +83,18 @@ class RemoteControl : public host::Dispatchable {
                          host::Variant* result, host::ErrorInfo* error) const;
 
     IUnknown* object() const { return instance_.get(); }
-    const registry::Module& module() const { return *module_; }
+    const client::Module& module() const { return *module_; }
 
   private:
     void check(HRESULT hr, const char* what) const;
 
-    std::shared_ptr<const registry::Module> module_;
-    server::ComPtr<IUnknown> instance_;
-    server::ComPtr<IDispatch> dispatch_;
+    std::shared_ptr<const client::Module> module_;
+    common::ComPtr<IUnknown> instance_;
+    common::ComPtr<IDispatch> dispatch_;
     std::shared_ptr<const RemoteClass> class_;
     HostSite* site_ = nullptr;
     uint32_t cookie_ = 0;
-    server::ComPtr<IConnectionPoint> point_;
+    common::ComPtr<IConnectionPoint> point_;
 };
 
 }  // namespace ctl::client

@@ -6,7 +6,7 @@
 
 #include "host/error.hpp"
 
-namespace ctl::server {
+namespace ctl::common {
 
 long& liveObjects() {
     static long n = 0;
@@ -55,14 +55,8 @@ class FontAdapter final : public IFont, RefCounted {
     const host::FontRef& font() const { return font_; }
 
     HRESULT QueryInterface(const Guid& iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IFont) {
-            *out = static_cast<IFont*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        IFont* self = this;
+        return answerQuery(this, iid, out, {{IID_IUnknown, self}, {IID_IFont, self}});
     }
     uint32_t AddRef() override { return addRef(); }
     uint32_t Release() override { return release(); }
@@ -143,14 +137,8 @@ class PictureAdapter final : public IPicture, RefCounted {
     const host::PictureRef& picture() const { return picture_; }
 
     HRESULT QueryInterface(const Guid& iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IPicture) {
-            *out = static_cast<IPicture*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        IPicture* self = this;
+        return answerQuery(this, iid, out, {{IID_IUnknown, self}, {IID_IPicture, self}});
     }
     uint32_t AddRef() override { return addRef(); }
     uint32_t Release() override { return release(); }
@@ -463,4 +451,50 @@ uint16_t dispatchFlags(host::InvokeKind k) {
     return DISPATCH_METHOD;
 }
 
-}  // namespace ctl::server
+std::vector<host::Variant> argumentsOf(const DispParams* params, Foreign foreign) {
+    const uint32_t n = params ? params->count : 0;
+    std::vector<host::Variant> args;
+    args.reserve(n);
+    for (uint32_t i = 0; i < n; ++i) args.push_back(fromCtl(params->args[n - 1 - i], foreign));
+    return args;
+}
+
+void writeBack(const DispParams* params, std::span<const host::Variant> args) {
+    const uint32_t n = params ? params->count : 0;
+    for (uint32_t i = 0; i < n && i < args.size(); ++i) {
+        CtlVariant& a = params->args[n - 1 - i];
+        if (a.vt != (VT_BYREF | VT_VARIANT) || !a.ref) continue;
+        CtlVariant fresh;
+        toCtl(args[i], &fresh);
+        ctlVariantClear(a.ref);
+        *a.ref = fresh;
+    }
+}
+
+CallArguments::CallArguments(std::span<const host::Variant> args, bool byRef)
+    : values_(args.size()), passed_(args.size()) {
+    const size_t n = args.size();
+    for (auto& v : values_) ctlVariantInit(&v);
+    try {
+        for (size_t i = 0; i < n; ++i) {
+            toCtl(args[i], &values_[i]);
+            CtlVariant& p = passed_[n - 1 - i];
+            if (byRef) {
+                ctlVariantInit(&p);
+                p.vt = VT_BYREF | VT_VARIANT;
+                p.ref = &values_[i];
+            } else {
+                p = values_[i];
+            }
+        }
+    } catch (...) {
+        for (auto& v : values_) ctlVariantClear(&v);
+        throw;
+    }
+}
+
+CallArguments::~CallArguments() {
+    for (auto& v : values_) ctlVariantClear(&v);
+}
+
+}  // namespace ctl::common

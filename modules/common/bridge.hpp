@@ -2,8 +2,10 @@
 // Run-time values to and from the binary interface, on either side of it: variants, strings,
 // error information, and fonts and pictures handed out as interfaces.
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/dispatch.hpp"
 #include "host/font.hpp"
@@ -12,7 +14,7 @@
 #include "modules/abi/ctl_abi.hpp"
 #include "modules/common/com.hpp"
 
-namespace ctl::server {
+namespace ctl::common {
 
 CtlStr makeStr(std::string_view s);  // nullptr for ""
 std::string fromStr(const char* s);  // honours the length prefix
@@ -59,6 +61,30 @@ void toCtl(const host::Variant& v, CtlVariant* out);
 // that does not decode.
 host::Variant fromCtl(const CtlVariant& v, Foreign foreign);
 
+// The arguments of a call in the order the member declares them (DispParams holds them last
+// first); those passed by reference are followed.
+std::vector<host::Variant> argumentsOf(const DispParams* params, Foreign foreign);
+// What the member left in its arguments goes back into those the caller passed by reference.
+void writeBack(const DispParams* params, std::span<const host::Variant> args);
+
+// The arguments of a call as a caller passes them: converted, and laid last first as DispParams
+// holds them, each by reference to its value when `byRef` (the member may replace it). The
+// values are freed with the object.
+class CallArguments {
+  public:
+    CallArguments(std::span<const host::Variant> args, bool byRef);
+    ~CallArguments();
+    CallArguments(const CallArguments&) = delete;
+    CallArguments& operator=(const CallArguments&) = delete;
+
+    DispParams params() { return {passed_.data(), static_cast<uint32_t>(passed_.size())}; }
+    // Argument i, in the member's order, as it is now.
+    const CtlVariant& value(size_t i) const { return values_[i]; }
+
+  private:
+    std::vector<CtlVariant> values_, passed_;
+};
+
 // A font interface's value as a new run-time font.
 host::FontRef copyFont(IFont* f);
 host::PictureRef copyPicture(IPicture* p);
@@ -69,4 +95,4 @@ host::ErrorInfo fromExcep(CtlExcepInfo& e);  // frees the strings
 // Values of the four member-kind flags of Invoke, both ways.
 uint16_t dispatchFlags(host::InvokeKind k);
 
-}  // namespace ctl::server
+}  // namespace ctl::common

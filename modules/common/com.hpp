@@ -4,11 +4,12 @@
 // DllCanUnloadNow answers from.
 
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 
 #include "modules/abi/ctl_abi.hpp"
 
-namespace ctl::server {
+namespace ctl::common {
 
 // Objects of this binary alive now, and LockServer locks held.
 long& liveObjects();
@@ -82,4 +83,26 @@ ComPtr<I> queryInterface(IUnknown* unk, const Guid& iid) {
     return out;
 }
 
-}  // namespace ctl::server
+// One interface an object answers QueryInterface with: its identifier and the object seen as it.
+struct Offer {
+    const Guid& iid;
+    void* as;
+};
+
+// QueryInterface over what an object offers: the first offer of `iid` is handed out with a
+// reference added through `self`; anything else is E_NOINTERFACE.
+template <class Self>
+HRESULT answerQuery(Self* self, const Guid& iid, void** out, std::initializer_list<Offer> offers) {
+    if (!out) return E_POINTER;
+    for (const Offer& o : offers) {
+        if (o.iid == iid) {
+            *out = o.as;
+            self->AddRef();
+            return S_OK;
+        }
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+}  // namespace ctl::common

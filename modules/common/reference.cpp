@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-namespace ctl::reference {
+namespace ctl::common {
 
 namespace {
 
@@ -112,7 +112,7 @@ std::string dispidText(host::DISPID id) {
     return buf;
 }
 
-std::string markdown(const host::ClassInfo& info) {
+std::string referenceMarkdown(const host::ClassInfo& info) {
     std::string o;
     o += "# " + std::string(info.name) + " (`" + std::string(info.progId) + "`)\n\n";
     o += "<!-- Generated from the member tables by the `reference` build target; do not edit. "
@@ -205,7 +205,7 @@ std::string markdown(const host::ClassInfo& info) {
     return o;
 }
 
-std::string text(const host::ClassInfo& info) {
+std::string referenceText(const host::ClassInfo& info) {
     std::string o;
     o += std::string(info.name) + " (" + std::string(info.progId) + ")\n";
     if (info.doc && !info.doc->description.empty())
@@ -259,7 +259,7 @@ std::string text(const host::ClassInfo& info) {
     return o;
 }
 
-std::string json(const host::ClassInfo& info) {
+std::string referenceJson(const host::ClassInfo& info) {
     using nlohmann::ordered_json;
     ordered_json j;
     j["class"] = info.name;
@@ -323,4 +323,4 @@ std::string json(const host::ClassInfo& info) {
     return j.dump(2) + "\n";
 }
 
-}  // namespace ctl::reference
+}  // namespace ctl::common

@@ -8,14 +8,14 @@
 
 #include "host/dispatch.hpp"
 
-namespace ctl::reference {
+namespace ctl::common {
 
 // A Markdown page (docs/reference/*.md).
-std::string markdown(const host::ClassInfo& info);
+std::string referenceMarkdown(const host::ClassInfo& info);
 // Plain text for a terminal (formhost describe, regctl describe).
-std::string text(const host::ClassInfo& info);
+std::string referenceText(const host::ClassInfo& info);
 // The same as one JSON object.
-std::string json(const host::ClassInfo& info);
+std::string referenceJson(const host::ClassInfo& info);
 
 // The declared type as a reader sees it: an enumeration's name, "OLE_COLOR", "Long()"...
 std::string typeName(const host::MemberInfo& m);
@@ -26,4 +26,4 @@ std::string flagsText(uint32_t flags);
 // 0x6803000F, or -512 for the standard font DISPID and 0 for the default member.
 std::string dispidText(host::DISPID id);
 
-}  // namespace ctl::reference
+}  // namespace ctl::common

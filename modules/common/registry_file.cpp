@@ -15,7 +15,7 @@
 #include "host/regular_file.hpp"
 #include "modules/common/typelib.hpp"
 
-namespace ctl::registry {
+namespace ctl::common {
 
 std::string registryPath() {
     if (const char* p = std::getenv("CTL_REGISTRY"); p && *p) return p;
@@ -69,10 +69,10 @@ std::string formatEntry(const Entry& e) {
             throw std::runtime_error("registry entries cannot hold tabs or line breaks");
     char misc[16];
     std::snprintf(misc, sizeof misc, "0x%08X", e.miscStatus);
-    return e.progId + "\tclsid=" + typelib::guidText(e.clsid) + "\tmodule=" + e.module +
+    return e.progId + "\tclsid=" + common::guidText(e.clsid) + "\tmodule=" + e.module +
            "\tcontrol=" + (e.control ? "1" : "0") + "\tmiscstatus=" + misc +
            "\ttoolbox=" + std::to_string(e.toolboxBitmap) +
-           "\ttypelib=" + typelib::guidText(e.typeLib) +
+           "\ttypelib=" + common::guidText(e.typeLib) +
            "\tversion=" + std::to_string(e.versionMajor) + "." + std::to_string(e.versionMinor);
 }
 
@@ -104,7 +104,7 @@ std::optional<Entry> parseEntry(std::string_view line) {
             throw std::runtime_error("field without '=': " + std::string(f[i]));
         const std::string_view key = f[i].substr(0, eq), value = f[i].substr(eq + 1);
         if (key == "clsid") {
-            if (!typelib::parseGuid(value, e.clsid))
+            if (!common::parseGuid(value, e.clsid))
                 throw std::runtime_error("bad class id " + std::string(value));
             haveClsid = true;
         } else if (key == "module") {
@@ -117,7 +117,7 @@ std::optional<Entry> parseEntry(std::string_view line) {
         } else if (key == "toolbox") {
             e.toolboxBitmap = static_cast<int32_t>(number(value, 10));
         } else if (key == "typelib") {
-            if (!typelib::parseGuid(value, e.typeLib))
+            if (!common::parseGuid(value, e.typeLib))
                 throw std::runtime_error("bad type library id " + std::string(value));
         } else if (key == "version") {
             const size_t dot = value.find('.');
@@ -298,4 +298,4 @@ void RegistryFile::write(const std::string& path) const {
     }
 }
 
-}  // namespace ctl::registry
+}  // namespace ctl::common

@@ -16,7 +16,7 @@
 
 #include "modules/abi/ctl_abi.hpp"
 
-namespace ctl::registry {
+namespace ctl::common {
 
 // The registry a module registers itself in: $CTL_REGISTRY, else the user's,
 // $XDG_CONFIG_HOME/ctl/registry, else $HOME/.config/ctl/registry.
@@ -93,4 +93,4 @@ class RegistryFile {
     bool existed_ = false;
 };
 
-}  // namespace ctl::registry
+}  // namespace ctl::common

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-namespace ctl::server {
+namespace ctl::common {
 
 namespace {
 
@@ -89,4 +89,4 @@ std::vector<host::TreeNode> decodeTree(std::string_view encoded) {
     return nodes;
 }
 
-}  // namespace ctl::server
+}  // namespace ctl::common

@@ -8,7 +8,7 @@
 
 #include "host/render/tree_snapshot.hpp"
 
-namespace ctl::server {
+namespace ctl::common {
 
 std::string encodeTree(const std::vector<host::TreeNode>& nodes);
 // Raises std::runtime_error saying what is wrong for anything that is not a well-formed tree
@@ -16,4 +16,4 @@ std::string encodeTree(const std::vector<host::TreeNode>& nodes);
 // ignored, so a later encoder may add some.
 std::vector<host::TreeNode> decodeTree(std::string_view encoded);
 
-}  // namespace ctl::server
+}  // namespace ctl::common

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-namespace ctl::typelib {
+namespace ctl::common {
 
 namespace {
 
@@ -146,7 +146,7 @@ const Interface* TypeLib::findInterface(std::string_view n) const {
     return nullptr;
 }
 
-TypeLib describe(const server::ModuleDesc& desc) {
+TypeLib describeTypeLib(const module::ModuleDesc& desc) {
     const host::ClassInfo& info = desc.classInfo();
     TypeLib lib;
     lib.name = desc.libName;
@@ -225,7 +225,7 @@ TypeLib describe(const server::ModuleDesc& desc) {
     return lib;
 }
 
-std::string serialise(const TypeLib& lib) {
+std::string serialiseTypeLib(const TypeLib& lib) {
     std::string out;
     auto line = [&](std::initializer_list<std::string> fields) {
         bool first = true;
@@ -284,7 +284,7 @@ std::string serialise(const TypeLib& lib) {
     return out;
 }
 
-TypeLib parse(std::string_view bytes) {
+TypeLib parseTypeLib(std::string_view bytes) {
     TypeLib lib;
     size_t lineNo = 0;
     bool ended = false;
@@ -437,7 +437,7 @@ TypeLib parse(std::string_view bytes) {
     return lib;
 }
 
-std::string dump(const TypeLib& lib) {
+std::string dumpTypeLib(const TypeLib& lib) {
     std::string o;
     auto list = [](const std::vector<std::string>& v) { return v.empty() ? "-" : join(v); };
     o += "library " + lib.name + " " + guidText(lib.libId) + " version " +
@@ -473,4 +473,4 @@ std::string dump(const TypeLib& lib) {
     return o;
 }
 
-}  // namespace ctl::typelib
+}  // namespace ctl::common

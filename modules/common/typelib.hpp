@@ -10,7 +10,7 @@
 #include "modules/abi/ctl_abi.hpp"
 #include "modules/module/module_desc.hpp"
 
-namespace ctl::typelib {
+namespace ctl::common {
 
 struct Param {
     std::string name;
@@ -82,11 +82,11 @@ std::string guidText(const Guid& g);  // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}
 bool parseGuid(std::string_view text, Guid& out);
 
 // The type library of a module.
-TypeLib describe(const server::ModuleDesc& desc);
-std::string serialise(const TypeLib& lib);
+TypeLib describeTypeLib(const module::ModuleDesc& desc);
+std::string serialiseTypeLib(const TypeLib& lib);
 // Raises a std::runtime_error naming the line for anything malformed.
-TypeLib parse(std::string_view bytes);
+TypeLib parseTypeLib(std::string_view bytes);
 // A readable listing: every interface and member with DISPID, type, access, flags and help.
-std::string dump(const TypeLib& lib);
+std::string dumpTypeLib(const TypeLib& lib);
 
-}  // namespace ctl::typelib
+}  // namespace ctl::common

@@ -15,7 +15,10 @@
 #include "modules/common/tree_codec.hpp"
 #include "modules/module/enumerator.hpp"
 
-namespace ctl::server {
+namespace ctl::module {
+
+// The module side stands on what both sides of the interface link.
+using namespace common;
 
 namespace {
 
@@ -139,14 +142,8 @@ class EventPoint final : public IConnectionPoint {
     EventPoint(ControlObject& owner, const Guid& iid) : owner_(owner), iid_(iid) {}
 
     HRESULT QueryInterface(const Guid& iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IConnectionPoint) {
-            *out = static_cast<IConnectionPoint*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        IConnectionPoint* self = this;
+        return answerQuery(this, iid, out, {{IID_IUnknown, self}, {IID_IConnectionPoint, self}});
     }
     uint32_t AddRef() override;
     uint32_t Release() override;
@@ -187,38 +184,22 @@ class EventPoint final : public IConnectionPoint {
     // the next one and, at the end, the control see.
     void fire(const host::EventInfo& event, std::span<host::Variant> args) {
         if (sinks_.empty()) return;
-        std::vector<CtlVariant> values(args.size()), refs(args.size());
-        for (size_t i = 0; i < args.size(); ++i) toCtl(args[i], &values[i]);
-        for (size_t i = 0; i < args.size(); ++i) {
-            ctlVariantInit(&refs[i]);
-            refs[i].vt = VT_BYREF | VT_VARIANT;
-            refs[i].ref = &values[args.size() - 1 - i];  // reverse order
-        }
-        auto clear = [&] {
-            for (auto& v : values) ctlVariantClear(&v);
-        };
+        CallArguments passed(args, true);
         const std::vector<Sink> sinks = sinks_;  // a handler may unadvise
         for (const Sink& s : sinks) {
-            DispParams p{refs.data(), static_cast<uint32_t>(refs.size())};
+            DispParams p = passed.params();
             CtlExcepInfo excep{};
             const HRESULT hr = s.sink->Invoke(event.dispid, IID_NULL, 0, DISPATCH_METHOD, &p,
                                               nullptr, &excep, nullptr);
             if (succeeded(hr)) continue;
             // A handler's error stops the control's code where it raised the event, as it
             // does in the container's own process.
-            clear();
             host::ErrorInfo e = fromExcep(excep);
             if (e.number == 0) e.number = host::err::InvalidCall;
             if (e.description.empty()) e.description = host::standardErrorText(e.number);
             throw host::RuntimeError(e.number, std::move(e.description), std::move(e.source));
         }
-        try {
-            for (size_t i = 0; i < args.size(); ++i) args[i] = fromCtl(values[i], Foreign::Copy);
-        } catch (...) {
-            clear();
-            throw;
-        }
-        clear();
+        for (size_t i = 0; i < args.size(); ++i) args[i] = fromCtl(passed.value(i), Foreign::Copy);
     }
 
   private:
@@ -236,14 +217,8 @@ class TypeInfoBlob final : public ITypeInfo, RefCounted {
   public:
     TypeInfoBlob(const uint8_t* data, uint32_t size) : data_(data), size_(size) {}
     HRESULT QueryInterface(const Guid& iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_ITypeInfo) {
-            *out = static_cast<ITypeInfo*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        ITypeInfo* self = this;
+        return answerQuery(this, iid, out, {{IID_IUnknown, self}, {IID_ITypeInfo, self}});
     }
     uint32_t AddRef() override { return addRef(); }
     uint32_t Release() override { return release(); }
@@ -285,28 +260,19 @@ class ControlObject final : public IDispatch,
 
     // ---- IUnknown ----
     HRESULT QueryInterface(const Guid& iid, void** out) override {
-        if (!out) return E_POINTER;
-        void* p = nullptr;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == desc_.dispatchIid)
-            p = static_cast<IDispatch*>(this);
-        else if (iid == IID_IConnectionPointContainer)
-            p = static_cast<IConnectionPointContainer*>(this);
-        else if (iid == IID_IPersistPropertyBag)
-            p = static_cast<IPersistPropertyBag*>(this);
-        else if (iid == IID_IOleObject)
-            p = static_cast<IOleObject*>(this);
-        else if (iid == IID_IViewObject)
-            p = static_cast<IViewObject*>(this);
-        else if (iid == IID_IControlInput)
-            p = static_cast<IControlInput*>(this);
-        else if (iid == IID_IControlDiagnostics)
-            p = static_cast<IControlDiagnostics*>(this);
-        else if (iid == IID_ICallError)
-            p = static_cast<ICallError*>(this);
-        *out = p;
-        if (!p) return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
+        IDispatch* dispatch = this;
+        return answerQuery(
+            this, iid, out,
+            {{IID_IUnknown, dispatch},
+             {IID_IDispatch, dispatch},
+             {desc_.dispatchIid, dispatch},
+             {IID_IConnectionPointContainer, static_cast<IConnectionPointContainer*>(this)},
+             {IID_IPersistPropertyBag, static_cast<IPersistPropertyBag*>(this)},
+             {IID_IOleObject, static_cast<IOleObject*>(this)},
+             {IID_IViewObject, static_cast<IViewObject*>(this)},
+             {IID_IControlInput, static_cast<IControlInput*>(this)},
+             {IID_IControlDiagnostics, static_cast<IControlDiagnostics*>(this)},
+             {IID_ICallError, static_cast<ICallError*>(this)}});
     }
     uint32_t AddRef() override { return addRef(); }
     uint32_t Release() override { return release(); }
@@ -599,8 +565,7 @@ class ControlObject final : public IDispatch,
         else if ((flags & DISPATCH_METHOD) && (!member || member->allows(host::InvokeKind::Method)))
             kind = host::InvokeKind::Method;
         try {
-            for (uint32_t i = 0; i < n; ++i)
-                args.push_back(fromCtl(params->args[n - 1 - i], Foreign::Share));
+            args = argumentsOf(params, Foreign::Share);
         } catch (const host::RuntimeError& e) {
             toExcep({e.number(), e.description(), std::string(desc_.libName)}, excep);
             return DISP_E_EXCEPTION;
@@ -611,17 +576,7 @@ class ControlObject final : public IDispatch,
         const HRESULT hr = host::invoke(*control_, id, kind, args, &value, &error);
         // By-reference arguments get back what the member left in them, failure or not, as
         // they do when the control is linked in.
-        auto copyBack = [&] {
-            for (uint32_t i = 0; i < n; ++i) {
-                CtlVariant& a = params->args[n - 1 - i];
-                if (a.vt == (VT_BYREF | VT_VARIANT) && a.ref) {
-                    CtlVariant fresh;
-                    toCtl(args[i], &fresh);
-                    ctlVariantClear(a.ref);
-                    *a.ref = fresh;
-                }
-            }
-        };
+        auto copyBack = [&] { writeBack(params, args); };
         if (!succeeded(hr)) {
             guarded([&] {
                 copyBack();
@@ -724,4 +679,4 @@ HRESULT createControl(const ModuleDesc& desc, const Guid& iid, void** out) {
     });
 }
 
-}  // namespace ctl::server
+}  // namespace ctl::module

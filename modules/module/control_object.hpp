@@ -5,9 +5,9 @@
 #include "modules/abi/ctl_abi.hpp"
 #include "modules/module/module_desc.hpp"
 
-namespace ctl::server {
+namespace ctl::module {
 
 // A new instance of the module's class, asked for interface `iid`.
 HRESULT createControl(const ModuleDesc& desc, const Guid& iid, void** out);
 
-}  // namespace ctl::server
+}  // namespace ctl::module

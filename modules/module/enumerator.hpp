@@ -9,7 +9,7 @@
 #include "modules/abi/ctl_abi.hpp"
 #include "modules/common/com.hpp"
 
-namespace ctl::server {
+namespace ctl::module {
 
 // What an enumerator keeps of an item, and the reference it hands out with each copy.
 inline void retain(IConnectionPoint* p) {
@@ -26,7 +26,7 @@ inline void drop(const ConnectData& d) {
 }
 
 template <class Interface, class Item, const Guid& Iid>
-class Enumerator final : public Interface, RefCounted {
+class Enumerator final : public Interface, common::RefCounted {
   public:
     // Takes a reference of its own to every item.
     explicit Enumerator(std::vector<Item> items, size_t at = 0)
@@ -35,14 +35,8 @@ class Enumerator final : public Interface, RefCounted {
     }
 
     HRESULT QueryInterface(const Guid& iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == Iid) {
-            *out = static_cast<Interface*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        Interface* self = this;
+        return common::answerQuery(this, iid, out, {{IID_IUnknown, self}, {Iid, self}});
     }
     uint32_t AddRef() override { return addRef(); }
     uint32_t Release() override { return release(); }
@@ -89,4 +83,4 @@ using ConnectionEnumerator = Enumerator<IEnumConnections, ConnectData, IID_IEnum
 using PointEnumerator =
     Enumerator<IEnumConnectionPoints, IConnectionPoint*, IID_IEnumConnectionPoints>;
 
-}  // namespace ctl::server
+}  // namespace ctl::module

@@ -11,20 +11,17 @@
 #include "modules/module/control_object.hpp"
 #include "modules/module/module_desc.hpp"
 
-namespace ctl::server {
+namespace ctl::module {
+
+// The module side stands on what both sides of the interface link.
+using namespace common;
 namespace {
 
 class ClassFactory final : public IClassFactory, RefCounted {
   public:
     HRESULT QueryInterface(const Guid& iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *out = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        IClassFactory* self = this;
+        return answerQuery(this, iid, out, {{IID_IUnknown, self}, {IID_IClassFactory, self}});
     }
     uint32_t AddRef() override { return addRef(); }
     uint32_t Release() override { return release(); }
@@ -64,9 +61,9 @@ std::string ownPath() {
     return {};
 }
 
-registry::Entry ownEntry() {
+common::Entry ownEntry() {
     const ModuleDesc& d = thisModule();
-    registry::Entry e;
+    common::Entry e;
     e.progId = d.classInfo().progId;
     e.clsid = d.clsid;
     e.module = ownPath();
@@ -80,7 +77,7 @@ registry::Entry ownEntry() {
 }
 
 }  // namespace
-}  // namespace ctl::server
+}  // namespace ctl::module
 
 using namespace ctl;
 
@@ -89,9 +86,9 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(cons
                                                                             void** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (!(clsid == server::thisModule().clsid)) return CLASS_E_CLASSNOTAVAILABLE;
+    if (!(clsid == module::thisModule().clsid)) return CLASS_E_CLASSNOTAVAILABLE;
     try {
-        auto* f = new server::ClassFactory;
+        auto* f = new module::ClassFactory;
         const HRESULT hr = f->QueryInterface(iid, out);
         f->Release();
         return hr;
@@ -101,15 +98,15 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(cons
 }
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() {
-    return server::liveObjects() == 0 && server::serverLocks() == 0 ? S_OK : S_FALSE;
+    return common::liveObjects() == 0 && common::serverLocks() == 0 ? S_OK : S_FALSE;
 }
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer() {
     try {
-        const registry::Entry e = server::ownEntry();
+        const common::Entry e = module::ownEntry();
         if (e.module.empty() || e.module[0] != '/') return SELFREG_E_CLASS;
-        const std::string path = registry::registryPath();
-        auto file = registry::RegistryFile::read(path);
+        const std::string path = common::registryPath();
+        auto file = common::RegistryFile::read(path);
         file.put(e);
         file.write(path);
         return S_OK;
@@ -120,9 +117,9 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer() {
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllUnregisterServer() {
     try {
-        const std::string path = registry::registryPath();
-        auto file = registry::RegistryFile::read(path);
-        if (file.removeClass(server::thisModule().clsid) == 0) return S_OK;
+        const std::string path = common::registryPath();
+        auto file = common::RegistryFile::read(path);
+        if (file.removeClass(module::thisModule().clsid) == 0) return S_OK;
         file.write(path);
         return S_OK;
     } catch (...) {

@@ -12,7 +12,7 @@
 #include "host/user_control.hpp"
 #include "modules/abi/ctl_abi.hpp"
 
-namespace ctl::server {
+namespace ctl::module {
 
 // The 16 x 15 toolbox picture, rows from the top, red-green-blue bytes.
 using ToolboxPixels = uint8_t[15][16][3];
@@ -35,4 +35,4 @@ struct ModuleDesc {
 // The module this binary is; defined once in each module library.
 const ModuleDesc& thisModule();
 
-}  // namespace ctl::server
+}  // namespace ctl::module

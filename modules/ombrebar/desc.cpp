@@ -4,7 +4,7 @@
 
 #include "ombre/ombre.hpp"
 
-namespace ctl::modules {
+namespace ctl::ombrebar {
 
 namespace {
 
@@ -18,7 +18,7 @@ std::unique_ptr<host::UserControl> create(host::Site& site) {
 }
 
 // A framed bar: a blue-to-white gradient up to two thirds, the yellow cover after it.
-void drawToolbox(server::ToolboxPixels& px) {
+void drawToolbox(module::ToolboxPixels& px) {
     for (int y = 0; y < 15; ++y) {
         for (int x = 0; x < 16; ++x) {
             uint8_t* p = px[y][x];
@@ -40,8 +40,8 @@ void drawToolbox(server::ToolboxPixels& px) {
 
 }  // namespace
 
-const server::ModuleDesc& ombrebarDesc() {
-    static const server::ModuleDesc desc{
+const module::ModuleDesc& ombrebarDesc() {
+    static const module::ModuleDesc desc{
         "Ombrebar",
         "OmbrebarLib",
         "Градиентный прогресс-бар",
@@ -59,4 +59,4 @@ const server::ModuleDesc& ombrebarDesc() {
     return desc;
 }
 
-}  // namespace ctl::modules
+}  // namespace ctl::ombrebar

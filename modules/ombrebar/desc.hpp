@@ -2,6 +2,6 @@
 
 #include "modules/module/module_desc.hpp"
 
-namespace ctl::modules {
-const server::ModuleDesc& ombrebarDesc();
+namespace ctl::ombrebar {
+const module::ModuleDesc& ombrebarDesc();
 }

@@ -1,7 +1,7 @@
 #include "modules/ombrebar/desc.hpp"
 
-namespace ctl::server {
+namespace ctl::module {
 const ModuleDesc& thisModule() {
-    return modules::ombrebarDesc();
+    return ombrebar::ombrebarDesc();
 }
-}  // namespace ctl::server
+}  // namespace ctl::module

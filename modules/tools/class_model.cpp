@@ -40,7 +40,7 @@ std::string english(const std::string& enumName, const std::string& name) {
 }
 
 struct Builder {
-    const typelib::TypeLib& lib;
+    const common::TypeLib& lib;
     ClassModel model;
     bool usesPointers = false;
 
@@ -61,7 +61,7 @@ struct Builder {
         throw std::runtime_error(where + ": no binding for the type " + declared);
     }
 
-    std::vector<Param> params(const typelib::Member& m) {
+    std::vector<Param> params(const common::Member& m) {
         std::vector<Param> out;
         for (const auto& p : m.params)
             out.push_back({p.name, type(p.type, m.name + "(" + p.name + ")"), p.byRef});
@@ -87,7 +87,7 @@ struct Builder {
         }
         for (const auto& m : dispatch->members) {
             const std::string text = m.description.empty() ? m.help : m.description;
-            if (m.kind == typelib::Member::Method) {
+            if (m.kind == common::Member::Method) {
                 model.methods.push_back({m.name, m.dispid, type(m.type, m.name), params(m), text});
                 continue;
             }
@@ -141,13 +141,13 @@ const Enumeration& mousePointers() {
     return kPointers;
 }
 
-ClassModel build(const typelib::TypeLib& lib) {
+ClassModel build(const common::TypeLib& lib) {
     return Builder{lib, {}}.run();
 }
 
 ClassModel load(const std::string& path) {
     try {
-        return build(typelib::parse(readFile(path)));
+        return build(common::parseTypeLib(readFile(path)));
     } catch (const std::exception& e) {
         throw std::runtime_error(path + ": " + e.what());
     }

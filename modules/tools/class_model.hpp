@@ -96,7 +96,7 @@ struct ClassModel {
 
 // Raises std::runtime_error for a declared type no kind stands for, an enumerator without an
 // English identifier, or a library without the class's interfaces.
-ClassModel build(const typelib::TypeLib& lib);
+ClassModel build(const common::TypeLib& lib);
 // Reads and builds from a type-library file; errors name the file.
 ClassModel load(const std::string& path);
 

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     const std::string dir = argv[argc - 1];
     int stale = 0;
     for (const Page& p : kPages) {
-        const std::string page = ctl::reference::markdown(p.info());
+        const std::string page = ctl::common::referenceMarkdown(p.info());
         const std::string path = dir + "/" + p.file;
         if (check) {
             if (readFile(path) != page) {

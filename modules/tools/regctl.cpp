@@ -45,7 +45,7 @@ std::string absolute(const std::string& p) {
 
 int selfRegister(const std::string& module, bool add) {
     const std::string path = absolute(module);
-    auto m = ctl::registry::loadModule(path, "regctl");
+    auto m = ctl::client::loadModule(path, "regctl");
     const ctl::HRESULT hr = add ? m->registerServer() : m->unregisterServer();
     if (!ctl::succeeded(hr)) {
         std::fprintf(stderr, "regctl: %s failed with 0x%08X\n",
@@ -53,7 +53,7 @@ int selfRegister(const std::string& module, bool add) {
         return 1;
     }
     std::cout << (add ? "registered " : "unregistered ") << path << " in "
-              << ctl::registry::registryPath() << "\n";
+              << ctl::common::registryPath() << "\n";
     return 0;
 }
 
@@ -61,7 +61,7 @@ int selfRegister(const std::string& module, bool add) {
 // through $CTL_REGISTRY. A folder made for it here is readable by everyone, where the module
 // would make a private one.
 void useSystemRegistry() {
-    const std::filesystem::path path = ctl::registry::systemRegistryPaths().front();
+    const std::filesystem::path path = ctl::common::systemRegistryPaths().front();
     if (std::filesystem::create_directories(path.parent_path()))
         std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all |
                                                              std::filesystem::perms::group_read |
@@ -73,12 +73,12 @@ void useSystemRegistry() {
 
 // Each registry in the order hosts read it, under a "# FILE" line; the first to name a class wins.
 int list() {
-    for (const auto& path : ctl::registry::registrySearchPath()) {
-        const auto file = ctl::registry::RegistryFile::read(path);
+    for (const auto& path : ctl::common::registrySearchPath()) {
+        const auto file = ctl::common::RegistryFile::read(path);
         std::printf("# %s\n", path.c_str());
         for (const auto& e : file.entries())
             std::printf("%s\t%s\t%s\tversion %u.%u\tmiscstatus 0x%X%s\n", e.progId.c_str(),
-                        ctl::typelib::guidText(e.clsid).c_str(), e.module.c_str(), e.versionMajor,
+                        ctl::common::guidText(e.clsid).c_str(), e.module.c_str(), e.versionMajor,
                         e.versionMinor, e.miscStatus, e.control ? "\tcontrol" : "");
     }
     return 0;
@@ -86,7 +86,7 @@ int list() {
 
 int inspect(const std::string& module, std::string png) {
     const std::string path = absolute(module);
-    std::cout << ctl::typelib::dump(ctl::client::readTypeLib(path));
+    std::cout << ctl::common::dumpTypeLib(ctl::client::readTypeLib(path));
     const auto bmp = ctl::client::readToolboxBitmap(path);
     auto picture = host::Picture::fromBytes(bmp);
     if (png.empty()) png = std::filesystem::path(path).stem().string() + ".toolbox.png";
@@ -99,7 +99,7 @@ int inspect(const std::string& module, std::string png) {
 
 int describe(const std::string& module, bool json) {
     const auto info = ctl::client::describeClass(absolute(module));
-    std::cout << (json ? ctl::reference::json(*info) : ctl::reference::text(*info));
+    std::cout << (json ? ctl::common::referenceJson(*info) : ctl::common::referenceText(*info));
     return 0;
 }
 

@@ -4,7 +4,7 @@
 
 #include "prg/prg.hpp"
 
-namespace ctl::modules {
+namespace ctl::velubar {
 
 namespace {
 
@@ -21,7 +21,7 @@ std::unique_ptr<host::UserControl> create(host::Site& site) {
 }
 
 // A sunken 3D frame around a green-to-blue bar filled to the middle, grey after it.
-void drawToolbox(server::ToolboxPixels& px) {
+void drawToolbox(module::ToolboxPixels& px) {
     for (int y = 0; y < 15; ++y) {
         for (int x = 0; x < 16; ++x) {
             uint8_t* p = px[y][x];
@@ -44,8 +44,8 @@ void drawToolbox(server::ToolboxPixels& px) {
 
 }  // namespace
 
-const server::ModuleDesc& velubarDesc() {
-    static const server::ModuleDesc desc{
+const module::ModuleDesc& velubarDesc() {
+    static const module::ModuleDesc desc{
         "Velubar",
         "VelubarLib",
         "Styled progress bar",
@@ -63,4 +63,4 @@ const server::ModuleDesc& velubarDesc() {
     return desc;
 }
 
-}  // namespace ctl::modules
+}  // namespace ctl::velubar

@@ -2,6 +2,6 @@
 
 #include "modules/module/module_desc.hpp"
 
-namespace ctl::modules {
-const server::ModuleDesc& velubarDesc();
+namespace ctl::velubar {
+const module::ModuleDesc& velubarDesc();
 }

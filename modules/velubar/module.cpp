@@ -1,7 +1,7 @@
 #include "modules/velubar/desc.hpp"
 
-namespace ctl::server {
+namespace ctl::module {
 const ModuleDesc& thisModule() {
-    return modules::velubarDesc();
+    return velubar::velubarDesc();
 }
-}  // namespace ctl::server
+}  // namespace ctl::module

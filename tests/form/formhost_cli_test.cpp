@@ -184,10 +184,10 @@ TEST(FormhostCli, DescribePrintsTheReferenceOfARegisteredClass) {
         SCOPED_TRACE(c.progId);
         Result text = formhost(dir, {"describe", c.progId});
         EXPECT_EQ(text.status, 0) << text.err;
-        EXPECT_EQ(text.out, ctl::reference::text(c.info()));
+        EXPECT_EQ(text.out, ctl::common::referenceText(c.info()));
         Result json = formhost(dir, {"describe", c.progId, "--json"});
         EXPECT_EQ(json.status, 0) << json.err;
-        EXPECT_EQ(json.out, ctl::reference::json(c.info()));
+        EXPECT_EQ(json.out, ctl::common::referenceJson(c.info()));
     }
     Result unknown = formhost(dir, {"describe", "Nowhere.Bar"});
     EXPECT_EQ(unknown.status, 1);

@@ -29,9 +29,9 @@ struct Reader {
 const Reader kReaders[] = {
     {"form file", [](const std::string& p) { readFormFile(p, standardClasses()); }},
     {"picture", [](const std::string& p) { host::Picture::fromFile(p); }},
-    {"registry", [](const std::string& p) { ctl::registry::RegistryFile::read(p); }},
-    {"module", [](const std::string& p) { ctl::registry::loadModule(p, "test"); }},
-    {"type library", [](const std::string& p) { ctl::elf::readSectionOfFile(p, ".typelib"); }},
+    {"registry", [](const std::string& p) { ctl::common::RegistryFile::read(p); }},
+    {"module", [](const std::string& p) { ctl::client::loadModule(p, "test"); }},
+    {"type library", [](const std::string& p) { ctl::client::readSectionOfFile(p, ".typelib"); }},
 };
 
 std::string messageOf(const std::function<void()>& f) {

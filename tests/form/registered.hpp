@@ -23,7 +23,7 @@ class ModuleRegistry {
         file_ = folder_ + "/registry";
         ::setenv("CTL_REGISTRY", file_.c_str(), 1);
         for (const char* module : {OMBREBAR_MODULE, VELUBAR_MODULE}) {
-            auto m = ctl::registry::loadModule(module, "test");
+            auto m = ctl::client::loadModule(module, "test");
             if (m->registerServer() != ctl::S_OK)
                 throw std::runtime_error(std::string("cannot register ") + module);
         }

@@ -89,19 +89,19 @@ TEST(ClassModel, PrgHasNoRunTimeEnumerationItDoesNotUse) {
 TEST(ClassModel, WhatHasNoBindingIsRefusedByName) {
     struct Case {
         const char* what;
-        std::function<void(typelib::TypeLib&)> spoil;
+        std::function<void(common::TypeLib&)> spoil;
         const char* message;
     };
     const Case cases[] = {
-        {"unknown type", [](typelib::TypeLib& l) { l.interfaces[0].members[0].type = "Currency"; },
+        {"unknown type", [](common::TypeLib& l) { l.interfaces[0].members[0].type = "Currency"; },
          "ForeColor: no binding for the type Currency"},
-        {"Russian enumerator", [](typelib::TypeLib& l) { l.enums[1].values[0].name = "Быстро"; },
+        {"Russian enumerator", [](common::TypeLib& l) { l.enums[1].values[0].name = "Быстро"; },
          "the enumerator ProgressMode.Быстро has no English identifier"},
-        {"no interfaces", [](typelib::TypeLib& l) { l.defaultSource = "__Nothing"; },
+        {"no interfaces", [](common::TypeLib& l) { l.defaultSource = "__Nothing"; },
          "the library OmbrebarLib lacks the class's interfaces"},
     };
     for (const Case& k : cases) {
-        typelib::TypeLib lib = client::readTypeLib(OMBREBAR_MODULE);
+        common::TypeLib lib = client::readTypeLib(OMBREBAR_MODULE);
         k.spoil(lib);
         try {
             build(lib);

@@ -36,7 +36,7 @@ TEST_F(DescribeClassTest, TheFilesClassIsTheOneItsInstancesGetAndNothingRuns) {
     // An instance of the real module shares the very description.
     const std::string registry = dir / "registry";
     EnvVar reg("CTL_REGISTRY", registry);
-    ASSERT_EQ(registry::loadModule(loadableCopy(OMBREBAR_MODULE), "test")->registerServer(), S_OK);
+    ASSERT_EQ(client::loadModule(loadableCopy(OMBREBAR_MODULE), "test")->registerServer(), S_OK);
     host::BasicSite site;
     auto bar = client::createInstance("OmbrebarLib.Ombre", site, registry);
     EXPECT_EQ(&bar->classInfo(), described.get());

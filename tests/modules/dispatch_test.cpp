@@ -93,7 +93,7 @@ TEST_F(RemoteOmbreTest, ASizeBeyondTheImageBudgetFailsWithTheRunTimesError) {
 }
 
 TEST_F(RemoteOmbreTest, NamesResolveThroughTheDispatchInterface) {
-    auto d = server::queryInterface<IDispatch>(bar->object(), IID_IDispatch);
+    auto d = common::queryInterface<IDispatch>(bar->object(), IID_IDispatch);
     ASSERT_TRUE(d);
     const char* names[] = {"shift", "MULTIGRADIENT", "NoSuchThing"};
     DISPID ids[3];
@@ -136,14 +136,14 @@ TEST_F(RemoteOmbreTest, TheFontHandedOutIsTheCaptionsOwn) {
     host::letProperty(*bar, "Caption", Variant("50%"));
     const host::Image before = bar->render();
     Variant f = host::getProperty(*bar, "Font");
-    auto* foreign = dynamic_cast<server::ForeignObject*>(f.asObject().get());
+    auto* foreign = dynamic_cast<common::ForeignObject*>(f.asObject().get());
     ASSERT_NE(foreign, nullptr) << "the module's own object, as an interface";
     ASSERT_TRUE(foreign->font());
     ASSERT_EQ(foreign->font()->put_Bold(1), S_OK);
     ASSERT_EQ(foreign->font()->put_Size(14), S_OK);
     EXPECT_NE(foreign->font()->put_Size(-1), S_OK) << "the font's own check";
     Variant again = host::getProperty(*bar, "Font");
-    EXPECT_EQ(dynamic_cast<server::ForeignObject*>(again.asObject().get())->get(), foreign->get())
+    EXPECT_EQ(dynamic_cast<common::ForeignObject*>(again.asObject().get())->get(), foreign->get())
         << "one object, one interface";
     int32_t bold = 0;
     double size = 0;

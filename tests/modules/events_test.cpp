@@ -48,13 +48,9 @@ TEST_F(RemoteEventsTest, ClickOnTheGradientArrivesInItsScale) {
 class CountingSink final : public IDispatch {
   public:
     HRESULT QueryInterface(const Guid& iid, void** out) override {
-        if (iid == IID_IUnknown || iid == IID_IDispatch) {
-            *out = this;
-            ++refs;
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        IDispatch* self = this;
+        return ctl::common::answerQuery(this, iid, out,
+                                        {{IID_IUnknown, self}, {IID_IDispatch, self}});
     }
     uint32_t AddRef() override { return ++refs; }
     uint32_t Release() override { return --refs; }
@@ -81,14 +77,14 @@ class CountingSink final : public IDispatch {
 };
 
 TEST_F(RemoteEventsTest, SinksAdviseAndUnadviseOnTheConnectionPoint) {
-    auto cpc = server::queryInterface<IConnectionPointContainer>(bar->object(),
+    auto cpc = common::queryInterface<IConnectionPointContainer>(bar->object(),
                                                                  IID_IConnectionPointContainer);
     ASSERT_TRUE(cpc);
-    server::ComPtr<IConnectionPoint> wrong;
+    common::ComPtr<IConnectionPoint> wrong;
     EXPECT_EQ(cpc->FindConnectionPoint(IID_IDispatch, wrong.put()), CONNECT_E_NOCONNECTION);
-    const typelib::Interface* source = bar->typeLib().findInterface("__Ombre");
+    const common::Interface* source = bar->typeLib().findInterface("__Ombre");
     ASSERT_NE(source, nullptr);
-    server::ComPtr<IConnectionPoint> point;
+    common::ComPtr<IConnectionPoint> point;
     ASSERT_EQ(cpc->FindConnectionPoint(source->guid, point.put()), S_OK);
     Guid iid{};
     point->GetConnectionInterface(&iid);
@@ -112,15 +108,15 @@ TEST_F(RemoteEventsTest, SinksAdviseAndUnadviseOnTheConnectionPoint) {
 
 // The container lists its one point; the point lists its sinks as they were when asked.
 TEST_F(RemoteEventsTest, EnumeratorsListThePointAndItsSinks) {
-    auto cpc = server::queryInterface<IConnectionPointContainer>(bar->object(),
+    auto cpc = common::queryInterface<IConnectionPointContainer>(bar->object(),
                                                                  IID_IConnectionPointContainer);
-    server::ComPtr<IEnumConnectionPoints> points;
+    common::ComPtr<IEnumConnectionPoints> points;
     ASSERT_EQ(cpc->EnumConnectionPoints(points.put()), S_OK);
     IConnectionPoint* found[2] = {};
     uint32_t fetched = 9;
     EXPECT_EQ(points->Next(2, found, &fetched), S_FALSE) << "one point, two asked for";
     ASSERT_EQ(fetched, 1u);
-    auto point = server::ComPtr<IConnectionPoint>::adopt(found[0]);
+    auto point = common::ComPtr<IConnectionPoint>::adopt(found[0]);
     Guid iid{};
     point->GetConnectionInterface(&iid);
     EXPECT_EQ(iid, bar->typeLib().findInterface("__Ombre")->guid);
@@ -129,7 +125,7 @@ TEST_F(RemoteEventsTest, EnumeratorsListThePointAndItsSinks) {
     CountingSink sink;
     uint32_t cookie = 0;
     ASSERT_EQ(point->Advise(&sink, &cookie), S_OK);
-    server::ComPtr<IEnumConnections> connections;
+    common::ComPtr<IEnumConnections> connections;
     ASSERT_EQ(point->EnumConnections(connections.put()), S_OK);
     ASSERT_EQ(point->Unadvise(cookie), S_OK);
     EXPECT_GT(sink.refs, 0u) << "the enumerator's snapshot keeps the sink";
@@ -145,7 +141,7 @@ TEST_F(RemoteEventsTest, EnumeratorsListThePointAndItsSinks) {
 
     EXPECT_EQ(connections->Reset(), S_OK);
     EXPECT_EQ(connections->Skip(1), S_OK);
-    server::ComPtr<IEnumConnections> copy;
+    common::ComPtr<IEnumConnections> copy;
     ASSERT_EQ(connections->Clone(copy.put()), S_OK);
     EXPECT_EQ(connections->Skip(5), S_FALSE);
     ASSERT_EQ(copy->Next(1, items, nullptr), S_OK) << "the copy goes on from where it was made";

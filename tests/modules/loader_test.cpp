@@ -103,11 +103,11 @@ TEST_F(LoaderTest, RefusedEntriesRunNoCodeAndNameTheirLine) {
 TEST_F(LoaderTest, AcceptedModuleRunsItsConstructor) {
     // The marker works: the same module from a sound place is loaded and leaves it.
     const std::string path = loadableCopy(MARKER_MODULE);
-    auto m = registry::loadModule(path, "test");
+    auto m = client::loadModule(path, "test");
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(markerExists());
     EXPECT_EQ(m->canUnloadNow(), S_OK);
-    EXPECT_EQ(registry::loadModule(path, "test"), m) << "one module per file";
+    EXPECT_EQ(client::loadModule(path, "test"), m) << "one module per file";
     // Its class object is refused by the module itself, and that reaches the caller.
     host::BasicSite site;
     try {
@@ -167,7 +167,7 @@ TEST(ElfFileTest, DamagedFilesAreErrorsNotWildReads) {
         ASSERT_GE(fd, 0);
         EXPECT_THROW(
             {
-                elf::ElfFile f(fd);
+                client::ElfFile f(fd);
                 f.exportedSymbols();
             },
             std::runtime_error);

@@ -122,9 +122,7 @@ class OmbrebarTest : public ::testing::Test {
     std::string modulePath = loadableCopy(OMBREBAR_MODULE);
     host::BasicSite site;
 
-    std::shared_ptr<const registry::Module> load() {
-        return registry::loadModule(modulePath, "test");
-    }
+    std::shared_ptr<const client::Module> load() { return client::loadModule(modulePath, "test"); }
     void registerModule() { ASSERT_EQ(load()->registerServer(), S_OK); }
     std::unique_ptr<client::RemoteControl> create() {
         registerModule();

@@ -130,8 +130,8 @@ TEST(ReferenceTest, TheTypeLibraryCarriesTheWholeReference) {
     for (const Class& c : kClasses) {
         SCOPED_TRACE(c.name);
         const auto described = client::describeClass(c.module);
-        EXPECT_EQ(reference::markdown(*described), reference::markdown(c.info()));
-        EXPECT_EQ(reference::json(*described), reference::json(c.info()));
+        EXPECT_EQ(common::referenceMarkdown(*described), common::referenceMarkdown(c.info()));
+        EXPECT_EQ(common::referenceJson(*described), common::referenceJson(c.info()));
     }
 }
 

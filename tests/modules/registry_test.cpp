@@ -42,7 +42,7 @@ TEST_F(OmbrebarTest, RegisterThenUnregisterLeavesTheRegistryByteIdentical) {
 
 TEST_F(OmbrebarTest, RegistrationRecordsTheClass) {
     registerModule();
-    const auto file = registry::RegistryFile::read(registry);
+    const auto file = common::RegistryFile::read(registry);
     const auto e = file.find("ombrebarlib.ombre");  // identifiers match without regard to case
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(e->progId, "OmbrebarLib.Ombre");
@@ -52,7 +52,7 @@ TEST_F(OmbrebarTest, RegistrationRecordsTheClass) {
     EXPECT_EQ(e->toolboxBitmap, 30000);
     EXPECT_EQ(e->versionMajor, 8);
     EXPECT_EQ(e->versionMinor, 0);
-    const typelib::TypeLib lib = client::readTypeLib(modulePath);
+    const common::TypeLib lib = client::readTypeLib(modulePath);
     EXPECT_EQ(e->clsid, lib.clsid);
     EXPECT_EQ(e->typeLib, lib.libId);
     EXPECT_EQ(e->line, 1u);
@@ -78,7 +78,7 @@ TEST(RegistryPathTest, ComesFromTheEnvironmentWithADefaultUnderTheConfigFolder) 
         EnvVar h("HOME", c.home);
         if (!c.registry) ::unsetenv("CTL_REGISTRY");
         if (!c.xdg) ::unsetenv("XDG_CONFIG_HOME");
-        EXPECT_EQ(registry::registryPath(), c.expected);
+        EXPECT_EQ(common::registryPath(), c.expected);
     }
 }
 
@@ -104,7 +104,7 @@ TEST(RegistryPathTest, HostsReadTheUsersRegistryThenTheSystems) {
         EnvVar d("XDG_CONFIG_DIRS", c.dirs ? c.dirs : "");
         if (!c.registry) ::unsetenv("CTL_REGISTRY");
         if (!c.dirs) ::unsetenv("XDG_CONFIG_DIRS");
-        EXPECT_EQ(registry::registrySearchPath(), c.expected);
+        EXPECT_EQ(common::registrySearchPath(), c.expected);
     }
 }
 
@@ -112,17 +112,17 @@ TEST(RegistryPathTest, HostsReadTheUsersRegistryThenTheSystems) {
 TEST(RegistryFileTest, AFileBeyondTheSizeCapIsRefused) {
     TempDir d;
     const std::string path = d / "registry";
-    for (size_t size : {registry::kMaxRegistryBytes, registry::kMaxRegistryBytes + 1}) {
+    for (size_t size : {common::kMaxRegistryBytes, common::kMaxRegistryBytes + 1}) {
         SCOPED_TRACE(size);
         {
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             out << std::string(size, '#');
         }
-        if (size <= registry::kMaxRegistryBytes) {
-            EXPECT_NO_THROW(registry::RegistryFile::read(path));
+        if (size <= common::kMaxRegistryBytes) {
+            EXPECT_NO_THROW(common::RegistryFile::read(path));
         } else {
             try {
-                registry::RegistryFile::read(path);
+                common::RegistryFile::read(path);
                 ADD_FAILURE() << "read";
             } catch (const std::runtime_error& e) {
                 EXPECT_NE(std::string(e.what()).find(path + ": larger than"), std::string::npos)
@@ -135,7 +135,7 @@ TEST(RegistryFileTest, AFileBeyondTheSizeCapIsRefused) {
 TEST(RegistryFileTest, WriteMakesTheFolderAndEntriesReadBack) {
     TempDir d;
     const std::string path = d / "a/b/registry";
-    registry::Entry e;
+    common::Entry e;
     e.progId = "X.Y";
     e.clsid = {0x12345678, 0x9abc, 0xdef0, {1, 2, 3, 4, 5, 6, 7, 8}};
     e.module = "/m/x.so";
@@ -143,14 +143,14 @@ TEST(RegistryFileTest, WriteMakesTheFolderAndEntriesReadBack) {
     e.miscStatus = 0x20191;
     e.toolboxBitmap = 30000;
     e.versionMajor = 1;
-    auto file = registry::RegistryFile::read(path);
+    auto file = common::RegistryFile::read(path);
     file.put(e);
     file.write(path);
-    const auto back = registry::RegistryFile::read(path).find("X.Y");
+    const auto back = common::RegistryFile::read(path).find("X.Y");
     ASSERT_TRUE(back.has_value());
-    EXPECT_EQ(registry::formatEntry(*back), registry::formatEntry(e));
+    EXPECT_EQ(common::formatEntry(*back), common::formatEntry(e));
     e.module = "/m/with\ttab.so";
-    EXPECT_THROW(registry::formatEntry(e), std::runtime_error);
+    EXPECT_THROW(common::formatEntry(e), std::runtime_error);
 }
 
 }  // namespace

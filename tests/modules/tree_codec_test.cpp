@@ -21,7 +21,7 @@ TEST(TreeCodecTest, NodesReadBackFieldForField) {
     const std::vector<TreeNode> cases[] = {{}, {root}, {root, label, bare}};
     for (const auto& nodes : cases) {
         SCOPED_TRACE(nodes.size());
-        const auto back = server::decodeTree(server::encodeTree(nodes));
+        const auto back = common::decodeTree(common::encodeTree(nodes));
         ASSERT_EQ(back.size(), nodes.size());
         for (size_t i = 0; i < nodes.size(); ++i) {
             EXPECT_EQ(back[i].name, nodes[i].name);
@@ -71,7 +71,7 @@ TEST(TreeCodecTest, MalformedInputIsRefusedWithAReason) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         try {
-            server::decodeTree(c.text);
+            common::decodeTree(c.text);
             ADD_FAILURE() << "accepted";
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();

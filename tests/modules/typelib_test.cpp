@@ -29,7 +29,7 @@ std::string run(const std::string& command) {
 }
 
 TEST_F(OmbrebarTest, TypeLibraryIsReadFromTheFileAndMatchesTheMemberTable) {
-    const typelib::TypeLib lib = client::readTypeLib(modulePath);
+    const common::TypeLib lib = client::readTypeLib(modulePath);
     EXPECT_FALSE(mapped(modulePath)) << "reading resources loads nothing";
     EXPECT_EQ(lib.name, "OmbrebarLib");
     EXPECT_EQ(lib.versionMajor, 8);
@@ -38,8 +38,8 @@ TEST_F(OmbrebarTest, TypeLibraryIsReadFromTheFileAndMatchesTheMemberTable) {
     EXPECT_EQ(lib.classFlags, std::vector<std::string>{"control"});
     EXPECT_EQ(lib.defaultInterface, "_Ombre");
     EXPECT_EQ(lib.defaultSource, "__Ombre");
-    const typelib::Interface* dispatch = lib.findInterface("_Ombre");
-    const typelib::Interface* events = lib.findInterface("__Ombre");
+    const common::Interface* dispatch = lib.findInterface("_Ombre");
+    const common::Interface* events = lib.findInterface("__Ombre");
     ASSERT_TRUE(dispatch && events);
     EXPECT_EQ(dispatch->flags, (std::vector<std::string>{"hidden", "dual", "nonextensible"}));
     EXPECT_FALSE(dispatch->dispinterface);
@@ -50,14 +50,14 @@ TEST_F(OmbrebarTest, TypeLibraryIsReadFromTheFileAndMatchesTheMemberTable) {
     ASSERT_EQ(dispatch->members.size(), info.members.size());
     for (size_t i = 0; i < info.members.size(); ++i) {
         const host::MemberInfo& m = info.members[i];
-        const typelib::Member& t = dispatch->members[i];
+        const common::Member& t = dispatch->members[i];
         SCOPED_TRACE(std::string(m.name));
         EXPECT_EQ(t.name, m.name);
         EXPECT_EQ(t.dispid, m.dispid);
         EXPECT_EQ(t.help, m.help) << "UTF-8 intact";
         EXPECT_EQ(t.argName, m.argName);
         EXPECT_EQ(t.type, m.enumName.empty() ? host::declTypeName(m.type) : m.enumName);
-        EXPECT_EQ(t.kind == typelib::Member::Method, m.allows(host::InvokeKind::Method));
+        EXPECT_EQ(t.kind == common::Member::Method, m.allows(host::InvokeKind::Method));
         EXPECT_EQ(t.params.size(), m.params.size());
     }
     ASSERT_EQ(events->members.size(), info.events.size());
@@ -74,7 +74,7 @@ TEST_F(OmbrebarTest, TypeLibraryIsReadFromTheFileAndMatchesTheMemberTable) {
 }
 
 TEST_F(OmbrebarTest, DumpShowsRussianHelpAndTheFlags) {
-    const std::string d = typelib::dump(client::readTypeLib(modulePath));
+    const std::string d = common::dumpTypeLib(client::readTypeLib(modulePath));
     for (const char* expected : {
              "library OmbrebarLib ",
              " version 8.0\n",
@@ -135,7 +135,7 @@ TEST_F(OmbrebarTest, OnlyTheFourEntryPointsAreExported) {
     // The loader's own reading of the dynamic symbol table agrees.
     const int fd = ::open(modulePath.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
-    auto mine = elf::ElfFile(fd).exportedSymbols();
+    auto mine = client::ElfFile(fd).exportedSymbols();
     ::close(fd);
     std::sort(mine.begin(), mine.end());
     EXPECT_EQ(mine, names);
@@ -163,17 +163,17 @@ TEST(TypeLibFormatTest, MalformedLibrariesNameTheirLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         try {
-            typelib::parse(c.text);
+            common::parseTypeLib(c.text);
             ADD_FAILURE() << "accepted";
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
         }
     }
     // Text with every escaped character survives a round trip.
-    typelib::TypeLib lib;
+    common::TypeLib lib;
     lib.name = "a\tb\\c\nd";
     lib.help = "Справка\r";
-    const typelib::TypeLib back = typelib::parse(typelib::serialise(lib));
+    const common::TypeLib back = common::parseTypeLib(common::serialiseTypeLib(lib));
     EXPECT_EQ(back.name, lib.name);
     EXPECT_EQ(back.help, lib.help);
 }
@@ -184,26 +184,26 @@ TEST(TypeLibFormatTest, ListsReadBackAsWritten) {
     const std::vector<std::vector<std::string>> lists = {
         {"", "hidden"}, {"hidden", ""}, {"", ""}, {"a\tb", "c\nd", "e\\f"}};
     for (const auto& flags : lists) {
-        typelib::TypeLib lib;
-        typelib::Interface itf;
+        common::TypeLib lib;
+        common::Interface itf;
         itf.name = "I";
         itf.flags = flags;
-        typelib::Member m;
+        common::Member m;
         m.name = "P";
         m.access = flags;
         m.flags = flags;
         itf.members.push_back(m);
         lib.interfaces.push_back(itf);
         lib.classFlags = flags;
-        const std::string text = typelib::serialise(lib);
-        const typelib::TypeLib back = typelib::parse(text);
+        const std::string text = common::serialiseTypeLib(lib);
+        const common::TypeLib back = common::parseTypeLib(text);
         ASSERT_EQ(back.interfaces.size(), 1u) << text;
         EXPECT_EQ(back.interfaces[0].flags, flags);
         ASSERT_EQ(back.interfaces[0].members.size(), 1u);
         EXPECT_EQ(back.interfaces[0].members[0].access, flags);
         EXPECT_EQ(back.interfaces[0].members[0].flags, flags);
         EXPECT_EQ(back.classFlags, flags);
-        EXPECT_EQ(typelib::serialise(back), text);
+        EXPECT_EQ(common::serialiseTypeLib(back), text);
     }
 }
 
@@ -237,8 +237,8 @@ TEST_F(OmbrebarTest, RegctlRegistersListsInspectsAndUnregisters) {
 TEST_F(OmbrebarTest, RegctlDescribesTheModulesClassFromItsTypeLibrary) {
     const std::string regctl = "'" + std::string(REGCTL) + "' describe '" + modulePath + "'";
     const host::ClassInfo& own = ombre::Ombre::typeInfo();
-    EXPECT_EQ(run(regctl), reference::text(own));
-    EXPECT_EQ(run(regctl + " --json"), reference::json(own));
+    EXPECT_EQ(run(regctl), common::referenceText(own));
+    EXPECT_EQ(run(regctl + " --json"), common::referenceJson(own));
 }
 
 // --system registers in the first system-wide registry, which every user's host reads after
@@ -253,7 +253,7 @@ TEST_F(OmbrebarTest, SystemRegistrationIsFoundAfterTheUsersOwn) {
                       userRegistry = home + "/ctl/registry";
     EXPECT_NE(run(regctl + "--system register '" + modulePath + "'").find(systemRegistry),
               std::string::npos);
-    ASSERT_TRUE(registry::RegistryFile::read(systemRegistry).find("OmbrebarLib.Ombre"));
+    ASSERT_TRUE(common::RegistryFile::read(systemRegistry).find("OmbrebarLib.Ombre"));
     EXPECT_EQ(fs::status(system + "/ctl").permissions() & fs::perms::all,
               fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                   fs::perms::others_read | fs::perms::others_exec)
@@ -271,11 +271,11 @@ TEST_F(OmbrebarTest, SystemRegistrationIsFoundAfterTheUsersOwn) {
 
     EXPECT_NE(client::createInstance("OmbrebarLib.Ombre", site), nullptr);
     // The user's own line for the class stands in front of the system's.
-    const registry::Entry mine =
-        *registry::RegistryFile::read(systemRegistry).find("OmbrebarLib.Ombre");
-    registry::Entry moved = mine;
+    const common::Entry mine =
+        *common::RegistryFile::read(systemRegistry).find("OmbrebarLib.Ombre");
+    common::Entry moved = mine;
     moved.module = dir / "missing.so";
-    registry::RegistryFile own = registry::RegistryFile::read(userRegistry);
+    common::RegistryFile own = common::RegistryFile::read(userRegistry);
     own.put(moved);
     own.write(userRegistry);
     try {
@@ -296,8 +296,8 @@ TEST_F(OmbrebarTest, SystemRegistrationIsFoundAfterTheUsersOwn) {
     }
 
     run(regctl + "--system unregister '" + modulePath + "'");
-    EXPECT_FALSE(registry::RegistryFile::read(systemRegistry).find("OmbrebarLib.Ombre"));
-    EXPECT_TRUE(registry::RegistryFile::read(userRegistry).find("OmbrebarLib.Ombre"))
+    EXPECT_FALSE(common::RegistryFile::read(systemRegistry).find("OmbrebarLib.Ombre"));
+    EXPECT_TRUE(common::RegistryFile::read(userRegistry).find("OmbrebarLib.Ombre"))
         << "the user's registry is not the system's";
 }
 

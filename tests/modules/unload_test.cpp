@@ -6,13 +6,13 @@
 namespace ctl::testing {
 namespace {
 
-using server::ComPtr;
+using common::ComPtr;
 
 TEST_F(OmbrebarTest, CanUnloadOnlyWhenNoObjectLivesAndNoLockIsHeld) {
     auto m = load();
     // The fixture loads a copy of its own, so the module starts with nothing alive.
     EXPECT_EQ(m->canUnloadNow(), S_OK);
-    const typelib::TypeLib lib = client::readTypeLib(modulePath);
+    const common::TypeLib lib = client::readTypeLib(modulePath);
 
     ComPtr<IClassFactory> factory;
     ASSERT_EQ(m->getClassObject(lib.clsid, IID_IClassFactory, factory.putVoid()), S_OK);
@@ -23,7 +23,7 @@ TEST_F(OmbrebarTest, CanUnloadOnlyWhenNoObjectLivesAndNoLockIsHeld) {
     EXPECT_EQ(m->canUnloadNow(), S_FALSE) << "an instance lives";
 
     // An interface handed out by the instance keeps the module too, after the instance is gone.
-    auto d = server::queryInterface<IDispatch>(instance.get(), IID_IDispatch);
+    auto d = common::queryInterface<IDispatch>(instance.get(), IID_IDispatch);
     ComPtr<ITypeInfo> ti;
     ASSERT_EQ(d->GetTypeInfo(0, 0, ti.put()), S_OK);
     d = {};
@@ -48,7 +48,7 @@ TEST_F(OmbrebarTest, ClassObjectRefusesOtherClassesAndAggregation) {
     EXPECT_EQ(m->getClassObject(IID_IDispatch, IID_IClassFactory, factory.putVoid()),
               CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_FALSE(factory);
-    const typelib::TypeLib lib = client::readTypeLib(modulePath);
+    const common::TypeLib lib = client::readTypeLib(modulePath);
     ASSERT_EQ(m->getClassObject(lib.clsid, IID_IClassFactory, factory.putVoid()), S_OK);
     ComPtr<IUnknown> instance;
     EXPECT_EQ(factory->CreateInstance(factory.get(), IID_IUnknown, instance.putVoid()),

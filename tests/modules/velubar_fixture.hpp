@@ -25,7 +25,7 @@ class VelubarTest : public ::testing::Test {
 
     void SetUp() override {
         EnvVar env("CTL_REGISTRY", registry);
-        ASSERT_EQ(registry::loadModule(modulePath, "test")->registerServer(), S_OK);
+        ASSERT_EQ(client::loadModule(modulePath, "test")->registerServer(), S_OK);
         bar = client::createInstance("VelubarLib.Prg", site, registry);
         bar->initNew();
         bar->setExtent(4215, 780);

@@ -44,19 +44,19 @@ TEST_F(VelubarTest, FramesMatchTheLocalControlAcrossStyles) {
 }
 
 TEST_F(VelubarTest, TypeLibraryIsVersionOneWithAnEmptyDefaultSource) {
-    const typelib::TypeLib lib = client::readTypeLib(modulePath);
+    const common::TypeLib lib = client::readTypeLib(modulePath);
     EXPECT_EQ(lib.name, "VelubarLib");
     EXPECT_EQ(lib.versionMajor, 1);
     EXPECT_EQ(lib.versionMinor, 0);
     EXPECT_EQ(lib.progId, "VelubarLib.Prg");
     EXPECT_EQ(lib.classFlags, std::vector<std::string>{"control"});
-    const typelib::Interface* events = lib.findInterface(lib.defaultSource);
+    const common::Interface* events = lib.findInterface(lib.defaultSource);
     ASSERT_NE(events, nullptr);
     EXPECT_EQ(events->name, "__Prg");
     EXPECT_TRUE(events->members.empty());
     EXPECT_EQ(events->flags, std::vector<std::string>{"hidden"});
     const host::ClassInfo& info = prg::Prg::typeInfo();
-    const typelib::Interface* dispatch = lib.findInterface("_Prg");
+    const common::Interface* dispatch = lib.findInterface("_Prg");
     ASSERT_NE(dispatch, nullptr);
     ASSERT_EQ(dispatch->members.size(), info.members.size());
     for (size_t i = 0; i < info.members.size(); ++i) {
@@ -72,20 +72,20 @@ TEST_F(VelubarTest, TypeLibraryIsVersionOneWithAnEmptyDefaultSource) {
 
 TEST_F(VelubarTest, BothModulesShareARegistryAndEachRemovesOnlyItsOwn) {
     EnvVar env("CTL_REGISTRY", registry);
-    auto velubar = registry::loadModule(modulePath, "test");
-    auto ombrebar = registry::loadModule(loadableCopy(OMBREBAR_MODULE), "test");
+    auto velubar = client::loadModule(modulePath, "test");
+    auto ombrebar = client::loadModule(loadableCopy(OMBREBAR_MODULE), "test");
     ASSERT_EQ(velubar->unregisterServer(), S_OK);
     const std::string before = readFile(registry);
     ASSERT_EQ(ombrebar->registerServer(), S_OK);
     ASSERT_EQ(velubar->registerServer(), S_OK);
-    const auto both = registry::RegistryFile::read(registry).entries();
+    const auto both = common::RegistryFile::read(registry).entries();
     ASSERT_EQ(both.size(), 2u);
     EXPECT_EQ(both[0].progId, "OmbrebarLib.Ombre");
     EXPECT_EQ(both[1].progId, "VelubarLib.Prg");
     EXPECT_EQ(both[0].versionMajor, 8);
     EXPECT_EQ(both[1].versionMajor, 1);
     ASSERT_EQ(ombrebar->unregisterServer(), S_OK);
-    const auto left = registry::RegistryFile::read(registry).entries();
+    const auto left = common::RegistryFile::read(registry).entries();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].progId, "VelubarLib.Prg");
     ASSERT_EQ(velubar->unregisterServer(), S_OK);

@@ -142,7 +142,7 @@ TEST_F(RemoteViewTest, RegionRenderTouchesOnlyTheRegionClippedToTheControl) {
 }
 
 TEST_F(RemoteViewTest, RegionDrawingRefusesBadBuffers) {
-    auto view = server::queryInterface<IViewObject>(bar->object(), IID_IViewObject);
+    auto view = common::queryInterface<IViewObject>(bar->object(), IID_IViewObject);
     ASSERT_TRUE(view);
     std::vector<uint32_t> pixels(209 * 25, 0);
     const CtlRect all{0, 0, 209, 25};
@@ -264,7 +264,7 @@ TEST_F(RemoteViewTest, AnInputHandlersErrorCrossesWithItsNumberAndText) {
     site.onEvent({});
     int16_t ascii = 'a';
     EXPECT_NO_THROW(bar->keyPress(ascii)) << "the next input starts afresh";
-    auto errors = server::queryInterface<ICallError>(bar->object(), IID_ICallError);
+    auto errors = common::queryInterface<ICallError>(bar->object(), IID_ICallError);
     ASSERT_TRUE(errors);
     CtlExcepInfo excep{};
     EXPECT_EQ(errors->GetLastError(&excep), S_FALSE);
