@@ -102,19 +102,23 @@ struct Controls {
     }
 };
 
+// Second argument: 1 leaves out what is painted over (as production does), 0 the plain path.
 void BM_ControlRenderUnchanged(benchmark::State& state) {
     Controls c;
     host::UserControl& control = c.pick(state.range(0));
+    const host::RenderPath path =
+        state.range(1) ? host::RenderPath::SkipHidden : host::RenderPath::Plain;
     host::Image target(kW, kH);
     const host::PixelRect all{0, 0, kW, kH};
-    host::render(control, target, all);
+    host::render(control, target, all, path);
     for (auto _ : state) {
-        host::render(control, target, all);
+        host::render(control, target, all, path);
         benchmark::DoNotOptimize(target.data());
     }
-    state.SetLabel(state.range(0) ? "Prg" : "Ombre");
+    state.SetLabel(std::string(state.range(0) ? "Prg" : "Ombre") +
+                   (state.range(1) ? "" : ", plain path"));
 }
-BENCHMARK(BM_ControlRenderUnchanged)->Arg(0)->Arg(1);
+BENCHMARK(BM_ControlRenderUnchanged)->Args({0, 1})->Args({1, 1})->Args({0, 0})->Args({1, 0});
 
 // A caption change each time, then the whole control drawn.
 void BM_ControlRenderAfterCaptionChange(benchmark::State& state) {

@@ -41,11 +41,7 @@ const Container::Axes& Container::remapAxes() const {
              w_,
              h_,
              ScaleAxis{userX_, scaleLeft_, scaleWidth_, clientWidthTwips()},
-             ScaleAxis{userY_, scaleTop_, scaleHeight_, clientHeightTwips()},
-             {},
-             {}};
-    axes_.px = PixelMapping(axes_.x, screen.twipsPerPixelX);
-    axes_.py = PixelMapping(axes_.y, screen.twipsPerPixelY);
+             ScaleAxis{userY_, scaleTop_, scaleHeight_, clientHeightTwips()}};
     return axes_;
 }
 

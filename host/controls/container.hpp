@@ -7,7 +7,6 @@
 
 #include "host/color.hpp"
 #include "host/controls/control.hpp"
-#include "host/pixel_mapping.hpp"
 
 namespace host {
 
@@ -69,7 +68,6 @@ class Container : public Control {
         float tx = 0, ty = 0;
         double w = 0, h = 0;
         ScaleAxis x, y;
-        PixelMapping px, py;  // x and y composed with the screen's twips per pixel
     };
     const Axes& axes() const;
     // A change of how this container maps its scale: its scale or its border.

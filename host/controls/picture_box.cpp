@@ -59,87 +59,17 @@ void PictureBox::setForeColor(OLE_COLOR c) {
 }
 
 void PictureBox::Cls() {
-    if (!drawn_.empty() || !pending_.empty()) invalidate();
-    pending_.clear();
-    // The pixels stay allocated for the repaint that usually follows; nothing shows them.
-    if (!drawn_.empty()) blank_ = true;
-    opaque_ = {};
-}
-
-// Fills are opaque, so what is known drawn only grows; it is kept as one rectangle, merging a
-// new one when one contains the other or when they stack with the same left and right edges.
-void PictureBox::noteOpaque(const PixelRect& r) const {
-    if (r.empty()) return;
-    const PixelRect& o = opaque_;
-    if (o.empty() || (r.x0 <= o.x0 && r.y0 <= o.y0 && r.x1 >= o.x1 && r.y1 >= o.y1)) {
-        opaque_ = r;
-    } else if (r.x0 == o.x0 && r.x1 == o.x1 && r.y0 <= o.y1 && r.y1 >= o.y0) {
-        opaque_ = o.unite(r);
-    } else if (r.width() * static_cast<int64_t>(r.height()) >
-               o.width() * static_cast<int64_t>(o.height())) {
-        const bool inside = r.x0 >= o.x0 && r.y0 >= o.y0 && r.x1 <= o.x1 && r.y1 <= o.y1;
-        if (!inside) opaque_ = r;
-    }
+    if (drawing_.holdsDrawing()) invalidate();
+    drawing_.clear();
 }
 
 const Image* PictureBox::persistentImage() const {
-    flushPending();
-    if (drawn_.empty() || blank_) return nullptr;
-    stale_.zeroAll(drawn_);
-    return &drawn_;
+    return drawing_.image();
 }
 
 HDC PictureBox::hDC() {
     if (!dc_) dc_ = createDC(this);
     return dc_;
-}
-
-// The first drawing allocates the client area as it is then (the area drawing can reach);
-// later drawing past it grows the image. Shrinking the box never crops what was drawn, so
-// growing back shows it again.
-void PictureBox::ensureCovers(int32_t width, int32_t height) const {
-    if (blank_) {
-        // What a first drawing allocates; the pixels kept through Cls serve if the size is the
-        // same, their rows zeroed only where drawing does not cover them.
-        blank_ = false;
-        const int32_t w = std::max(width, surfaceWidth());
-        const int32_t h = std::max(height, surfaceHeight());
-        if (w == drawn_.width() && h == drawn_.height()) {
-            stale_.markAll(drawn_);
-            return;
-        }
-        drawn_ = Image();
-    }
-    if (width <= drawn_.width() && height <= drawn_.height()) return;
-    stale_.zeroAll(drawn_);
-    const int32_t w = std::max({width, drawn_.width(), surfaceWidth()});
-    const int32_t h = std::max({height, drawn_.height(), surfaceHeight()});
-    Image grown(w, h, 0);
-    for (int32_t y = 0; y < drawn_.height(); ++y)
-        std::memcpy(grown.row(y), drawn_.row(y), static_cast<size_t>(drawn_.width()) * 4);
-    drawn_ = std::move(grown);
-}
-
-// Every fill comes here, one call per band of a gradient, so it stays small: a narrow band
-// over the rows of the one before only joins the queue.
-inline void PictureBox::fillArgb(const RECT& r, uint32_t argb) {
-    invalidate();
-    const bool sameRows = !pending_.empty() && r.top == pendingTop_ && r.bottom == pendingBottom_;
-    if (sameRows)
-        pending_.push_back({r.left, r.right, argb});
-    else
-        startFill(r, argb);
-}
-
-void PictureBox::startFill(const RECT& r, uint32_t argb) {
-    constexpr int32_t kNarrow = 32;  // wider fills are row-friendly already
-    flushPending();
-    if (r.right - r.left <= kNarrow && r.bottom - r.top > 1) {
-        pendingTop_ = r.top, pendingBottom_ = r.bottom;
-        pending_.push_back({r.left, r.right, argb});
-        return;
-    }
-    fillNow(r, argb);
 }
 
 void PictureBox::fillSolid(const RECT& r, COLORREF color) {
@@ -154,58 +84,22 @@ void PictureBox::fillClipped(const RECT& rect, COLORREF color) {
     if (!isEmpty(r)) fillArgb(r, argbFromColorref(color));
 }
 
-void PictureBox::fillNow(const RECT& r, uint32_t argb) {
-    ensureCovers(r.right, r.bottom);
-    if (r.left <= 0 && r.right >= drawn_.width())
-        stale_.drawnAcross(r.top, r.bottom);
-    else
-        stale_.zeroBeforeDrawing(drawn_, r.top, r.bottom);
-    drawn_.fillRect(r.left, r.top, r.right, r.bottom, argb);
-    noteOpaque({r.left, r.top, r.right, r.bottom});
-}
-
-// Applies the waiting spans, in the order they were filled, to one row template, then writes
-// that row into every row of the range: the same pixels as filling each span in turn.
-void PictureBox::flushPending() const {
-    if (pending_.empty()) return;
-    int32_t x0 = pending_.front().x0, x1 = pending_.front().x1;
-    for (const Span& s : pending_) x0 = std::min(x0, s.x0), x1 = std::max(x1, s.x1);
-    ensureCovers(x1, pendingBottom_);
-    const size_t width = static_cast<size_t>(x1 - x0);
-    rowTemplate_.assign(width, 0);  // alpha 0: not covered by any span
-    for (const Span& s : pending_)
-        fillPixels(rowTemplate_.data() + (s.x0 - x0), static_cast<size_t>(s.x1 - s.x0), s.argb);
-    bool covered = true;
-    for (uint32_t p : rowTemplate_) covered &= (p >> 24) != 0;
-    if (covered && x0 <= 0 && x1 >= drawn_.width())
-        stale_.drawnAcross(pendingTop_, pendingBottom_);
-    else
-        stale_.zeroBeforeDrawing(drawn_, pendingTop_, pendingBottom_);
-    for (int32_t y = pendingTop_; y < pendingBottom_; ++y) {
-        uint32_t* row = drawn_.row(y) + x0;
-        if (covered) {
-            std::memcpy(row, rowTemplate_.data(), width * 4);
-        } else {
-            for (size_t i = 0; i < width; ++i)
-                row[i] = (rowTemplate_[i] >> 24) ? rowTemplate_[i] : row[i];
-        }
-    }
-    if (covered) noteOpaque({x0, pendingTop_, x1, pendingBottom_});
-    pending_.clear();
-}
-
 void PictureBox::Line(double x1, double y1, double x2, double y2, std::optional<OLE_COLOR> color,
                       LineMode mode) {
     const OLE_COLOR c = color ? *color : foreColor_;
     COLORREF rgb;
     if (OleTranslateColor(c, 0, &rgb) != S_OK) raise(err::InvalidPropertyValue);
-    // Painters draw hundreds of boxes in a row: both axes are looked up once, each with its
-    // mapping to pixels kept beside it.
+    // Painters draw hundreds of boxes in a row: both axes are looked up once, and the screen
+    // read directly, as twipsPerPixelX/Y do.
     const Axes& axes = Container::axes();
-    int32_t px1 = axes.px.edge(csng(x1));
-    int32_t py1 = axes.py.edge(csng(y1));
-    int32_t px2 = axes.px.edge(csng(x2));
-    int32_t py2 = axes.py.edge(csng(y2));
+    const ScaleAxis& ax = axes.x;
+    const ScaleAxis& ay = axes.y;
+    const ScreenMetrics& screen = root().Screen();
+    const double tx = screen.twipsPerPixelX, ty = screen.twipsPerPixelY;
+    int32_t px1 = pixelEdge(ax.positionToTwips(csng(x1)), tx);
+    int32_t py1 = pixelEdge(ay.positionToTwips(csng(y1)), ty);
+    int32_t px2 = pixelEdge(ax.positionToTwips(csng(x2)), tx);
+    int32_t py2 = pixelEdge(ay.positionToTwips(csng(y2)), ty);
     int32_t sw, sh;
     PictureBox::surfaceSize(sw, sh);
     const uint32_t argb = argbFromColorref(rgb);

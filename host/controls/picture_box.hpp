@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/controls/container.hpp"
-#include "host/controls/stale_rows.hpp"
+#include "host/controls/persistent_drawing.hpp"
 #include "host/gdi.hpp"
 #include "host/image.hpp"
 
@@ -42,10 +42,7 @@ class PictureBox : public Container, public DrawSurface {
     const Image* persistentImage() const;
     // A rectangle of the persistent image (client pixels) known to be drawn all over, so a
     // renderer can copy it instead of compositing it over the background.
-    PixelRect opaqueArea() const {
-        flushPending();
-        return opaque_;
-    }
+    PixelRect opaqueArea() const { return drawing_.opaqueArea(); }
 
     // The sunken edge: 2 pixels at 96 dpi, as wide as the density asks elsewhere.
     int32_t borderPixels() const override;
@@ -58,37 +55,24 @@ class PictureBox : public Container, public DrawSurface {
     void fillClipped(const RECT& rect, COLORREF color) override;
 
   private:
-    void fillArgb(const RECT& r, uint32_t argb);
-    [[gnu::noinline]] void startFill(const RECT& r, uint32_t argb);
-    void ensureCovers(int32_t width, int32_t height) const;
-    void flushPending() const;
-    void fillNow(const RECT& r, uint32_t argb);
+    void fillArgb(const RECT& r, uint32_t argb) {
+        invalidate();
+        drawing_.fill(r, argb);
+    }
     int16_t borderStyle_ = 1;
     bool autoRedraw_ = false;
     OLE_COLOR foreColor_ = 0x80000012u;
     HDC dc_ = 0;
-    mutable Image drawn_;
-    // After Cls: drawn_ is kept but shows nothing until drawn again, and then its rows still
-    // holding the old pixels are zeroed where drawing leaves them.
-    mutable bool blank_ = false;
-    mutable StaleRows stale_;
-    // Narrow fills over one row range (a gradient's column bands) wait here and are completed
-    // row by row, so each row is written once and in order instead of once per band.
-    struct Span {
-        int32_t x0, x1;
-        uint32_t argb;
-    };
-    mutable std::vector<Span> pending_;
-    mutable int32_t pendingTop_ = 0, pendingBottom_ = 0;
-    mutable std::vector<uint32_t> rowTemplate_;
+    // Fills may wait inside to be completed together; reading the drawing completes them,
+    // which changes no pixel anyone can see, so a const reader may do it.
+    mutable PersistentDrawing drawing_{*this};
     struct ClientSize {
         uint64_t version = 0;
         float tx = 0, ty = 0;
         int32_t width = 0, height = 0;
     };
+    // FillRect asks for the size on every fill; kept against the box's geometry version.
     mutable ClientSize clientSize_;
-    mutable PixelRect opaque_;
-    void noteOpaque(const PixelRect& r) const;
 };
 
 }  // namespace host

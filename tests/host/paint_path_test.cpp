@@ -14,7 +14,6 @@
 #include "host/controls/picture_box.hpp"
 #include "host/error.hpp"
 #include "host/gdi.hpp"
-#include "host/pixel_mapping.hpp"
 #include "host/scale.hpp"
 #include "host/variant.hpp"
 #include "scene_fixture.hpp"
@@ -71,48 +70,6 @@ TEST(PaintPathTest, CintRoundsAsRoundHalfEvenDoes) {
             EXPECT_EQ(e.number(), err::Overflow) << v;
         }
     }
-}
-
-// The multiply-add mapping against the plain two-step one, over scales whose unit steps land on
-// pixel boundaries exactly (where roundings may differ) and in between, with odd origins.
-TEST(PaintPathTest, PixelMappingGivesThePlainEdgeEverywhere) {
-    struct Axis {
-        bool user;
-        double origin, extent, clientTwips;
-    };
-    const Axis axes[] = {{false, 0, 0, 3975},      {true, 0, 512, 3975},    {true, 0, 512, 28560},
-                         {true, -7.25, 100, 1500}, {true, 1e6, 3, 105},     {true, 0, 1000, 105},
-                         {true, 0.1, 0.3, 4500},   {true, -512, -512, 975}, {true, 0, 512, 0}};
-    const double tpps[] = {15, 12, 13.333333015441895, 7.5, 1};
-    for (const Axis& a : axes)
-        for (double tpp : tpps) {
-            const ScaleAxis axis(a.user, a.origin, a.extent, a.clientTwips);
-            const PixelMapping map(axis, tpp);
-            const double span = a.user ? a.extent : a.clientTwips;
-            for (int k = -300; k <= 1300; ++k)
-                for (double part : {0.0, 0.5, 0.25}) {
-                    const double units = static_cast<float>(a.origin + span * (k + part) / 1024.0);
-                    ASSERT_EQ(map.edge(units), map.plainEdge(units))
-                        << units << " units, origin " << a.origin << ", extent " << span << ", "
-                        << tpp << " twips per pixel";
-                }
-        }
-    // Points where a bare multiply-add rounds to the other side of a pixel boundary.
-    struct Point {
-        double origin, extent, clientTwips, tpp, units;
-    };
-    const Point near[] = {{43.25, 500, 3624, 12, 168.25},
-                          {243, 883, 29568, 7.5, 544.806640625},
-                          {-552, 73, 19200, 7.5, -533.2509765625},
-                          {493, 847, 29706, 1, 1128.25},
-                          {792, 1322, 16000, 15, 1458.1640625}};
-    for (const Point& p : near) {
-        const PixelMapping map(ScaleAxis(true, p.origin, p.extent, p.clientTwips), p.tpp);
-        EXPECT_EQ(map.edge(p.units), map.plainEdge(p.units)) << p.units << " units";
-    }
-    const double odd[] = {std::numeric_limits<double>::quiet_NaN(), 1e300, -1e300, 2e8, -2e8};
-    const PixelMapping map(ScaleAxis(true, 0, 512, 3975), 15);
-    for (double units : odd) EXPECT_EQ(map.edge(units), map.plainEdge(units)) << units;
 }
 
 // Two boxes of the same size on one control: one drawn through the short cut, one through the

@@ -1,0 +1,95 @@
+#include "host/controls/persistent_drawing.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace host {
+
+void PersistentDrawing::clear() {
+    queue_.clear();
+    if (!drawn_.empty()) blank_ = true;
+    opaque_.clear();
+}
+
+const Image* PersistentDrawing::image() {
+    flush();
+    if (drawn_.empty() || blank_) return nullptr;
+    stale_.zeroAll(drawn_);
+    return &drawn_;
+}
+
+// The first drawing allocates the client area as it is then (the area drawing can reach);
+// later drawing past it grows the image. Shrinking the box never crops what was drawn, so
+// growing back shows it again.
+void PersistentDrawing::ensureCovers(int32_t width, int32_t height) {
+    int32_t sw, sh;
+    surface_->surfaceSize(sw, sh);
+    if (blank_) {
+        // What a first drawing allocates; the pixels kept through a clear serve if the size is
+        // the same, their rows zeroed only where drawing does not cover them.
+        blank_ = false;
+        const int32_t w = std::max(width, sw);
+        const int32_t h = std::max(height, sh);
+        if (w == drawn_.width() && h == drawn_.height()) {
+            stale_.markAll(drawn_);
+            return;
+        }
+        drawn_ = Image();
+    }
+    if (width <= drawn_.width() && height <= drawn_.height()) return;
+    stale_.zeroAll(drawn_);
+    const int32_t w = std::max({width, drawn_.width(), sw});
+    const int32_t h = std::max({height, drawn_.height(), sh});
+    Image grown(w, h, 0);
+    for (int32_t y = 0; y < drawn_.height(); ++y)
+        std::memcpy(grown.row(y), drawn_.row(y), static_cast<size_t>(drawn_.width()) * 4);
+    drawn_ = std::move(grown);
+}
+
+void PersistentDrawing::start(const RECT& r, uint32_t argb) {
+    constexpr int32_t kNarrow = 32;  // wider fills are row-friendly already
+    flush();
+    if (r.right - r.left <= kNarrow && r.bottom - r.top > 1) {
+        queue_.start(r.top, r.bottom);
+        queue_.push(r.left, r.right, argb);
+        return;
+    }
+    fillNow(r, argb);
+}
+
+void PersistentDrawing::fillNow(const RECT& r, uint32_t argb) {
+    ensureCovers(r.right, r.bottom);
+    if (r.left <= 0 && r.right >= drawn_.width())
+        stale_.drawnAcross(r.top, r.bottom);
+    else
+        stale_.zeroBeforeDrawing(drawn_, r.top, r.bottom);
+    drawn_.fillRect(r.left, r.top, r.right, r.bottom, argb);
+    opaque_.note({r.left, r.top, r.right, r.bottom});
+}
+
+// The waiting spans' row written into every row of their range: the same pixels as filling
+// each span in turn.
+void PersistentDrawing::flush() {
+    if (queue_.empty()) return;
+    const SpanQueue::Row row = queue_.compose();
+    const int32_t top = queue_.top(), bottom = queue_.bottom();
+    ensureCovers(row.x1, bottom);
+    const size_t width = static_cast<size_t>(row.x1 - row.x0);
+    const bool across = row.covered && row.x0 <= 0 && row.x1 >= drawn_.width();
+    if (across)
+        stale_.drawnAcross(top, bottom);
+    else
+        stale_.zeroBeforeDrawing(drawn_, top, bottom);
+    for (int32_t y = top; y < bottom; ++y) {
+        uint32_t* d = drawn_.row(y) + row.x0;
+        if (row.covered) {
+            std::memcpy(d, row.pixels, width * 4);
+        } else {
+            for (size_t i = 0; i < width; ++i) d[i] = (row.pixels[i] >> 24) ? row.pixels[i] : d[i];
+        }
+    }
+    if (row.covered) opaque_.note({row.x0, top, row.x1, bottom});
+    queue_.clear();
+}
+
+}  // namespace host

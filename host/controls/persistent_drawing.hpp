@@ -1,0 +1,67 @@
+#pragma once
+// What was drawn into a picture box: an image that keeps its pixels until cleared, grown to what
+// drawing reaches. Fills arrive one call at a time (a gradient sends hundreds of narrow bands);
+// the short cuts that make them cheap live in their own units beside their plain forms: the
+// queue of narrow fills over one row range (SpanQueue), the rows kept through a clear instead of
+// a new zero-filled image (StaleRows), and the area known opaque (OpaqueArea). Reading the image
+// completes whatever waits.
+
+#include <cstdint>
+
+#include "host/controls/opaque_area.hpp"
+#include "host/controls/span_queue.hpp"
+#include "host/controls/stale_rows.hpp"
+#include "host/gdi.hpp"
+#include "host/image.hpp"
+#include "host/scale.hpp"
+
+namespace host {
+
+class PersistentDrawing {
+  public:
+    // `surface` gives the area a first drawing allocates: its size as it is then.
+    explicit PersistentDrawing(const DrawSurface& surface) : surface_(&surface) {}
+    PersistentDrawing(const PersistentDrawing&) = delete;
+    PersistentDrawing& operator=(const PersistentDrawing&) = delete;
+
+    // Whether anything was drawn since the last clear, or waits to be.
+    bool holdsDrawing() const { return !drawn_.empty() || !queue_.empty(); }
+    // Nothing shows until drawn again; the pixels stay allocated for the repaint that usually
+    // follows.
+    void clear();
+    // An opaque fill of `r`, already clipped to the surface and not empty. Every fill comes
+    // here, one call per band of a gradient, so it stays small and inline: a narrow band over
+    // the rows of the one before only joins the queue.
+    void fill(const RECT& r, uint32_t argb) {
+        if (queue_.joins(r.top, r.bottom))
+            queue_.push(r.left, r.right, argb);
+        else
+            start(r, argb);
+    }
+
+    // The pixels, or null while nothing was drawn since the last clear. Pixels never drawn are
+    // 0 (transparent), drawn ones are opaque.
+    const Image* image();
+    // A rectangle of the image known to be drawn all over.
+    PixelRect opaqueArea() {
+        flush();
+        return opaque_.rect();
+    }
+
+  private:
+    [[gnu::noinline]] void start(const RECT& r, uint32_t argb);
+    void fillNow(const RECT& r, uint32_t argb);
+    void flush();
+    void ensureCovers(int32_t width, int32_t height);
+
+    const DrawSurface* surface_;
+    Image drawn_;
+    // After a clear: drawn_ is kept but shows nothing until drawn again, and then its rows still
+    // holding the old pixels are zeroed where drawing leaves them.
+    bool blank_ = false;
+    StaleRows stale_;
+    SpanQueue queue_;
+    OpaqueArea opaque_;
+};
+
+}  // namespace host

@@ -1,0 +1,24 @@
+#include "host/controls/span_queue.hpp"
+
+#include <algorithm>
+
+#include "host/image.hpp"
+
+namespace host {
+
+SpanQueue::Row SpanQueue::compose() {
+    Row r;
+    if (spans_.empty()) return r;
+    r.x0 = spans_.front().x0, r.x1 = spans_.front().x1;
+    for (const Span& s : spans_) r.x0 = std::min(r.x0, s.x0), r.x1 = std::max(r.x1, s.x1);
+    row_.assign(static_cast<size_t>(r.x1 - r.x0), 0);  // alpha 0: not covered by any span
+    for (const Span& s : spans_)
+        fillPixels(row_.data() + (s.x0 - r.x0), static_cast<size_t>(s.x1 - s.x0), s.argb);
+    bool covered = true;
+    for (uint32_t p : row_) covered &= (p >> 24) != 0;
+    r.covered = covered;
+    r.pixels = row_.data();
+    return r;
+}
+
+}  // namespace host
