@@ -3,7 +3,7 @@
 # a form of 9600 x 7200 twips is 1280 x 960 pixels without --dpi, and 640 x 480 with --dpi 96.
 set -euo pipefail
 formhost=$1
-source "$(dirname "$0")/xvfb_session.sh"
+source "$(dirname "$0")/../support/xvfb_session.sh"
 fail() {
     echo "FAIL: $*" >&2
     echo "--- stderr:" >&2; cat "$work/err" >&2 || true

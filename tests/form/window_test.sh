@@ -3,7 +3,7 @@
 # MouseUp and Click, under a private Xvfb.
 set -euo pipefail
 formhost=$1 regctl=$2 module=$3
-source "$(dirname "$0")/xvfb_session.sh"
+source "$(dirname "$0")/../support/xvfb_session.sh"
 fail() {
     echo "FAIL: $*" >&2
     echo "--- events:" >&2; cat "$work/events" >&2 || true

@@ -6,6 +6,6 @@ fail() {
     echo "with_xvfb: $*" >&2
     exit 1
 }
-source "$(dirname "$0")/../form/xvfb_session.sh"
+source "$(dirname "$0")/xvfb_session.sh"
 start_xvfb -screen 0 1024x768x24
 "$@"

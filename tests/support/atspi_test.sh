@@ -1,21 +1,14 @@
 #!/usr/bin/env bash
-# The Qt example under a private X server, session bus and accessibility registry, read by a
-# real assistive-technology client.   atspi_test.sh QT_EXAMPLE CHECK_SCRIPT
+# A toolkit example under a private X server, session bus and accessibility registry, read by a
+# real assistive-technology client.   atspi_test.sh EXAMPLE CHECK_SCRIPT
 set -euo pipefail
 example=$1 check=$2
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    rm -rf "$work"
+fail() {
+    echo "atspi_test: $*" >&2
+    exit 1
 }
-trap cleanup EXIT
-
-# A display of our own; Xvfb names the free number it took.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+source "$(dirname "$0")/xvfb_session.sh"
+start_xvfb -screen 0 1024x768x24
 
 # Inside a private session bus: the accessibility bus and its registry, then the example, then
 # the client.
@@ -32,7 +25,7 @@ exec_in_session() {
         "$example" --exit-after 60 &
     app=$!
     status=0
-    /usr/bin/python3 "$check" "$(basename "$example")" || status=$?
+    /usr/bin/python3 "$check" "$(basename "$example")" "$app" || status=$?
     kill "$app" "$launcher" 2>/dev/null || true
     wait "$app" 2>/dev/null || true
     return $status

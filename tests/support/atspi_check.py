@@ -1,5 +1,6 @@
-"""Reads both bars of the Qt example as a screen reader does, through AT-SPI: finds them by
+"""Reads both bars of a toolkit example as a screen reader does, through AT-SPI: finds them by
 role, checks their current, minimum and maximum values, and waits until a value changes."""
+import os
 import sys
 import time
 
@@ -15,11 +16,24 @@ def bars_of(app_name):
     return None
 
 
+def running(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            # The state follows the parenthesised command name; Z is an unreaped corpse.
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
+
+
 def main():
-    app_name = sys.argv[1]
+    app_name, app_pid = sys.argv[1], int(sys.argv[2])
     deadline = time.time() + 100
     bars = None
     while time.time() < deadline:
+        # An example that failed to start would otherwise cost the whole deadline.
+        if not running(app_pid):
+            print("atspi: %s ended before it showed its bars" % app_name)
+            return 1
         bars = bars_of(app_name)
         if bars and len(bars) >= 2:
             break
