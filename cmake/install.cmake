@@ -7,7 +7,7 @@
 #   LIBDIR/pkgconfig/formbars-*.pc               pkg-config
 #   share/man/man1/{formhost,regctl}.1
 # Components: "runtime" (the programs, the modules, the man pages), "dev" (the rest) and, when the
-# GTK widgets are built, "gtk" (cmake/install_gtk.cmake).
+# toolkit widgets are built, "qt" and "gtk" (cmake/install_qt.cmake, cmake/install_gtk.cmake).
 include(CMakePackageConfigHelpers)
 
 set(FORMBARS_LIBRARIES host ombre prg ctl_bridge ctl_client form form_linked form_typed)
@@ -72,8 +72,9 @@ formbars_pkg_config(formbars-controls "The Ombre and Prg controls, linked in"
                     "formbars-host" ombre prg)
 formbars_pkg_config(formbars-client "Finding, checking, loading and driving control modules"
                     "formbars-host" ctl_client ctl_bridge "-ldl")
+# With the typed wrappers' proxy, which stands on the form layer.
 formbars_pkg_config(formbars-form "Forms of controls from modules, form files, drawing, window, Lua"
-                    "formbars-client nlohmann_json lua5.4 sdl2 x11" form)
+                    "formbars-client nlohmann_json lua5.4 sdl2 x11" form_typed form)
 formbars_pkg_config(formbars-form-linked "Forms with the Ombre and Prg controls linked in"
                     "formbars-form formbars-controls" form_linked)
 
@@ -83,6 +84,9 @@ foreach(page formhost regctl)
             COMPONENT runtime)
 endforeach()
 
+if(TARGET formbars_qt)
+    include(cmake/install_qt.cmake)
+endif()
 if(TARGET formbars_gtk)
     include(cmake/install_gtk.cmake)
 endif()

@@ -1,6 +1,7 @@
-# cpack -G DEB: two Debian packages, formbars (the programs and the control modules, registered
+# cpack -G DEB: the Debian packages formbars (the programs and the control modules, registered
 # system-wide when installed) and libformbars-dev (headers, libraries, CMake and pkg-config files),
-# and with the GTK widgets built formbars-gtk (their library, headers and configuration).
+# and where the toolkit widgets are built formbars-qt (the Qt widgets and Qt Designer's plugin) and
+# formbars-gtk (the GTK widgets' library, headers and configuration).
 # Configure with -DCMAKE_INSTALL_PREFIX=/usr for a package.
 set(CPACK_PACKAGE_NAME formbars)
 set(CPACK_PACKAGE_VENDOR "formbars")
@@ -8,6 +9,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_COMPONENTS_ALL runtime dev)
+if(TARGET formbars_qt)
+    list(APPEND CPACK_COMPONENTS_ALL qt)
+endif()
 if(TARGET formbars_gtk)
     list(APPEND CPACK_COMPONENTS_ALL gtk)
 endif()
@@ -37,6 +41,17 @@ set(CPACK_COMPONENT_DEV_DESCRIPTION
     "Headers, static libraries, CMake package configuration and pkg-config files of formbars: the
 control run-time, the Ombre and Prg controls, the control-module client and the form layer.")
 
+set(CPACK_DEBIAN_QT_PACKAGE_NAME formbars-qt)
+set(CPACK_DEBIAN_QT_PACKAGE_SECTION libdevel)
+# The Designer plugin's Qt libraries by dpkg-shlibdeps; the static library and headers need the
+# core's development files and Qt's.
+set(CPACK_DEBIAN_QT_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_QT_PACKAGE_DEPENDS "libformbars-dev (= ${PROJECT_VERSION}-1), qt6-base-dev")
+set(CPACK_DEBIAN_QT_PACKAGE_SUGGESTS "designer-qt6")
+set(CPACK_COMPONENT_QT_DESCRIPTION
+    "The Ombre and Prg progress bars as Qt 6 widgets (find_package(formbars COMPONENTS Qt) gives
+formbars::qt; pkg-config formbars-qt), with the Qt Designer plugin that puts both into
+Designer's widget box.")
 set(CPACK_DEBIAN_GTK_PACKAGE_NAME formbars-gtk)
 set(CPACK_DEBIAN_GTK_PACKAGE_SECTION libdevel)
 # A static library and headers: they need the core's development files and GTK's.

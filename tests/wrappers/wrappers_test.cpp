@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -66,10 +67,15 @@ TEST_P(Wrappers, EveryKindOfPropertyReadsBackWhatWasSet) {
 
     auto font = std::make_shared<host::Font>("DejaVu Sans", 12, true);
     bar.setFont(font);
-    ASSERT_NE(bar.font(), nullptr);
-    EXPECT_TRUE(bar.font()->sameValue(*font));
+    EXPECT_EQ(bar.font(), font) << "a set font is shared, not copied";
     prg.setFont(font);
-    EXPECT_TRUE(prg.font()->sameValue(*font));
+    EXPECT_EQ(prg.font(), font);
+    const host::Image before = prg->render();
+    font->setSize(16);  // restyles both captions
+    const host::Image after = prg->render();
+    EXPECT_FALSE(
+        std::equal(before.data(), before.data() + before.width() * before.height(), after.data()))
+        << "the change reached the control";
 
     const host::PictureRef picture = form::testing::makePicture(1);
     bar.setPicture(picture);

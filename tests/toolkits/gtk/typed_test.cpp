@@ -9,8 +9,10 @@
 #include "form/linked/classes.hpp"
 #include "host/color.hpp"
 #include "host/font.hpp"
+#include "host/picture.hpp"
 #include "toolkits/gtk/bar_types.hpp"
 #include "toolkits/gtk/gtk_harness.hpp"
+#include "toolkits/gtk/texture.hpp"
 
 namespace {
 
@@ -98,6 +100,34 @@ TEST(GtkTyped, ValuesSetWithGObjectReachTheControl) {
     EXPECT_EQ(orientation, OMBRE_BAR_GRADIENT_ORIENTATION_VERTICAL);
     g_free(caption);
     gdk_rgba_free(begin);
+}
+
+TEST(GtkTyped, PicturesAreTexturesAndIntegersAreInts) {
+    Bar ombre(OMBRE_TYPE_BAR);
+    host::Image pixels(4, 3, 0xFF336699u);
+    GdkTexture* t = ctlgtk::textureOf(pixels);
+    g_object_set(ombre.w, "picture", t, nullptr);
+    g_object_unref(t);
+    EXPECT_EQ(ctlgtk::lastError(ombre.bar()).number, 0)
+        << ctlgtk::lastError(ombre.bar()).description;
+    const auto pic = ctlgtk::controlProperty(ombre.bar(), "Picture").toObjectOf<host::Picture>();
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->width(), 4);
+    EXPECT_EQ(pic->image().row(2)[3], 0xFF336699u);
+    GdkTexture* back = nullptr;
+    g_object_get(ombre.w, "picture", &back, nullptr);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(gdk_texture_get_height(back), 3);
+    g_object_unref(back);
+    g_object_set(ombre.w, "picture", nullptr, nullptr);  // Nothing
+    EXPECT_FALSE(ctlgtk::controlProperty(ombre.bar(), "Picture").toObjectOf<host::Picture>());
+
+    Bar prg(PRG_TYPE_BAR);  // Prg's value is a 16-bit Integer
+    g_object_set(prg.w, "value", 35, nullptr);
+    EXPECT_EQ(ctlgtk::controlProperty(prg.bar(), "value").toLong(), 35);
+    gint value = 0;
+    g_object_get(prg.w, "value", &value, nullptr);
+    EXPECT_EQ(value, 35);
 }
 
 TEST(GtkTyped, ASystemColourReadsAsTheThemesColourUntilAColourIsSet) {

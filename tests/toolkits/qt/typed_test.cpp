@@ -5,6 +5,8 @@
 
 #include <QMetaProperty>
 #include <QTest>
+#include <cctype>
+#include <string>
 
 #include "host/dispatch.hpp"
 #include "ombre_widget.hpp"
@@ -29,23 +31,35 @@ QVariant sample(const QMetaProperty& p) {
     }
 }
 
+// The member a Q_PROPERTY stands for: one named like QWidget's own is control<Name>.
+std::string memberOf(const QMetaProperty& p) {
+    const std::string name = p.name();
+    if (name.rfind("control", 0) != 0 || name.size() < 8) return name;
+    std::string widget = name.substr(7);
+    widget[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(widget[0])));
+    return QWidget::staticMetaObject.indexOfProperty(widget.c_str()) >= 0 ? widget : name;
+}
+
 // Every plain property set by name lands in the control as the member table reads it.
 void checkProperties(ctlqt::CtlWidget& w) {
     const QMetaObject* mo = w.metaObject();
     int checked = 0;
     for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
         const QMetaProperty p = mo->property(i);
+        const std::string member = memberOf(p);
+        EXPECT_EQ(QWidget::staticMetaObject.indexOfProperty(p.name()), -1)
+            << p.name() << " hides QWidget's own";
         const QVariant v = sample(p);
         if (!v.isValid()) continue;
         SCOPED_TRACE(p.name());
         ASSERT_TRUE(w.setProperty(p.name(), v));
         if (w.lastError().number != 0) {
             // Refused by the control (e.g. a Value outside Min..Max): the table says so too.
-            EXPECT_THROW(w.setControlProperty(p.name(), host::Variant(v.toInt())),
+            EXPECT_THROW(w.setControlProperty(member, host::Variant(v.toInt())),
                          ctlqt::ControlError);
             continue;
         }
-        const host::Variant got = w.controlProperty(p.name());
+        const host::Variant got = w.controlProperty(member);
         if (p.metaType().id() == QMetaType::QColor)
             EXPECT_EQ(got.toLong(), 0x001E140A);  // RGB(10, 20, 30)
         else if (p.metaType().id() == QMetaType::QString)
@@ -73,6 +87,24 @@ TEST(QtTypedWidgets, PropertiesByNameAgreeWithTheMemberTable) {
     EXPECT_EQ(prg.controlProperty("BorderStyle").toLong(), 3);
     EXPECT_EQ(prg.property("borderStyle").value<ctlqt::PrgWidget::SetBorderStyle>(),
               ctlqt::PrgWidget::DoubleSunken);
+}
+
+// The control's Enabled and Font are controlEnabled and controlFont: QWidget's own stay Qt's.
+TEST(QtTypedWidgets, TheWidgetsOwnEnabledAndFontAreNotHidden) {
+    ctlqt::OmbreWidget ombre;
+    ombre.setEnabled(false);
+    EXPECT_FALSE(ombre.isEnabled()) << "QWidget::setEnabled disables the widget";
+    EXPECT_TRUE(ombre.controlEnabled()) << "the control's own flag is apart";
+    ombre.setControlEnabled(false);
+    EXPECT_FALSE(ombre.controlProperty("Enabled").toBoolean());
+
+    const QFont big(QStringLiteral("DejaVu Sans"), 20);
+    ombre.setFont(big);
+    EXPECT_EQ(ombre.font(), big) << "QWidget::font is the widget's";
+    EXPECT_NE(ombre.controlFont().pointSize(), 20) << "the control's caption font is apart";
+    ombre.setProperty("controlFont", big);
+    EXPECT_EQ(ombre.lastError().number, 0);
+    EXPECT_EQ(ombre.controlFont().pointSize(), 20);
 }
 
 TEST(QtTypedWidgets, ASystemColourFollowsThePaletteUntilAColourIsSet) {

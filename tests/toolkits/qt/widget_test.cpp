@@ -5,12 +5,15 @@
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPalette>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <string>
 #include <vector>
 
+#include "form/form_fixture.hpp"
 #include "form/linked/classes.hpp"
 #include "host/color.hpp"
 #include "host/dispatch.hpp"
@@ -41,6 +44,70 @@ TEST(QtWidget, ClickAndKeyReachTheControlsEvents) {
     EXPECT_EQ(seen[0], "KeyDown 65 0");
     EXPECT_EQ(seen[1], "KeyPress 97");
     EXPECT_EQ(seen[2], "KeyUp 65 0");
+}
+
+// Tab and Shift+Tab move the focus through the bars as through any widget, Tab's press never
+// reaching a control (its release goes wherever the focus is then, as any key's), and a click
+// takes the focus.
+TEST(QtWidget, TabFocusAndClickToFocus) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* edit = new QLineEdit(&window);
+    auto* ombre = new ctlqt::CtlWidget(form::standardClasses(), "OmbrebarLib.Ombre", &window);
+    auto* prg = new ctlqt::CtlWidget(form::standardClasses(), "VelubarLib.Prg", &window);
+    layout->addWidget(edit);
+    layout->addWidget(ombre);
+    layout->addWidget(prg);
+    std::vector<std::string> keys;
+    QObject::connect(ombre, &ctlqt::CtlWidget::controlEvent,
+                     [&](const QString& name, std::span<host::Variant> args) {
+                         // 9: Tab's KeyCode and KeyAscii. Shift itself reaches it, as any key.
+                         if ((name == "KeyDown" || name == "KeyPress") && args[0].toLong() == 9)
+                             keys.push_back(name.toStdString());
+                     });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(ombre->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(prg->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(ombre->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_TRUE(keys.empty()) << "the focus keys went to the control: " << keys.front();
+
+    QTest::mouseClick(prg, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(prg->hasFocus()) << "a click focuses the bar";
+}
+
+// The pointer over the widget is the control's MousePointer (its MouseIcon for 99).
+TEST(QtWidget, ThePointerIsTheControlsMousePointer) {
+    ctlqt::CtlWidget bar(form::standardClasses(), "OmbrebarLib.Ombre");
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    const std::pair<int16_t, Qt::CursorShape> cases[] = {{2, Qt::CrossCursor},
+                                                         {3, Qt::IBeamCursor},
+                                                         {11, Qt::WaitCursor},
+                                                         {12, Qt::ForbiddenCursor},
+                                                         {0, Qt::ArrowCursor}};
+    int x = 5;
+    for (const auto& [pointer, shape] : cases) {
+        bar.setControlProperty("MousePointer", host::Variant(pointer));
+        QTest::mouseMove(&bar, QPoint(x++, 5));  // a move to where the mouse is would be none
+        EXPECT_EQ(bar.cursor().shape(), shape) << "MousePointer " << pointer;
+    }
+
+    bar.setControlObject("MouseIcon",
+                         host::Variant(host::ObjectRef(form::testing::makePicture(1))));
+    bar.setControlProperty("MousePointer", host::Variant(int16_t{99}));
+    QTest::mouseMove(&bar, QPoint(x++, 5));
+    EXPECT_EQ(bar.cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(bar.cursor().pixmap().size(), QSize(8, 6));
 }
 
 TEST(QtWidget, AccessibleAsAProgressBarWithItsValues) {

@@ -6,6 +6,7 @@
 //   gen_qt_widgets TYPELIB TOOLBOX.bmp WIDGET OUTPUT   writes OUTPUT.hpp and OUTPUT.cpp
 
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -84,6 +85,76 @@ void checkMethod(const Method& m) {
                                      ", which has no Qt binding");
 }
 
+// QWidget's own properties (and QObject's): a member of the same name would hide them, e.g. a
+// control's Enabled would take QWidget::setEnabled away from Qt code. Such a member is named
+// control<Name> instead.
+const std::set<std::string, std::less<>> kWidgetProperties = {"objectName",
+                                                              "modal",
+                                                              "windowModality",
+                                                              "enabled",
+                                                              "geometry",
+                                                              "frameGeometry",
+                                                              "normalGeometry",
+                                                              "x",
+                                                              "y",
+                                                              "pos",
+                                                              "frameSize",
+                                                              "size",
+                                                              "width",
+                                                              "height",
+                                                              "rect",
+                                                              "childrenRect",
+                                                              "childrenRegion",
+                                                              "sizePolicy",
+                                                              "minimumSize",
+                                                              "maximumSize",
+                                                              "minimumWidth",
+                                                              "minimumHeight",
+                                                              "maximumWidth",
+                                                              "maximumHeight",
+                                                              "sizeIncrement",
+                                                              "baseSize",
+                                                              "palette",
+                                                              "font",
+                                                              "cursor",
+                                                              "mouseTracking",
+                                                              "tabletTracking",
+                                                              "isActiveWindow",
+                                                              "focusPolicy",
+                                                              "focus",
+                                                              "contextMenuPolicy",
+                                                              "updatesEnabled",
+                                                              "visible",
+                                                              "minimized",
+                                                              "maximized",
+                                                              "fullScreen",
+                                                              "sizeHint",
+                                                              "minimumSizeHint",
+                                                              "acceptDrops",
+                                                              "windowTitle",
+                                                              "windowIcon",
+                                                              "windowIconText",
+                                                              "windowOpacity",
+                                                              "windowModified",
+                                                              "toolTip",
+                                                              "toolTipDuration",
+                                                              "statusTip",
+                                                              "whatsThis",
+                                                              "accessibleName",
+                                                              "accessibleDescription",
+                                                              "layoutDirection",
+                                                              "autoFillBackground",
+                                                              "styleSheet",
+                                                              "locale",
+                                                              "windowFilePath",
+                                                              "inputMethodHints"};
+
+// The Qt name of a property (lower camel case), and the same capitalised.
+std::string qtName(const Property& p) {
+    const std::string n = lowerFirst(p.name);
+    return kWidgetProperties.count(n) ? "control" + upperFirst(n) : n;
+}
+
 std::string methodParams(const Method& m) {
     std::string s;
     for (size_t i = 0; i < m.params.size(); ++i)
@@ -102,7 +173,7 @@ std::string header(const ClassModel& c, const std::string& widget) {
     o << "class " << widget << " : public CtlWidget {\n    Q_OBJECT\n";
     for (const Property& p : c.properties) {
         if (qtType(p.type).type.empty()) continue;
-        const std::string n = lowerFirst(p.name);
+        const std::string n = qtName(p);
         o << "    Q_PROPERTY(" << qtType(p.type).type << " " << n << " READ " << n << " WRITE set"
           << upperFirst(n) << "Property NOTIFY " << n << "Changed)\n";
     }
@@ -138,7 +209,7 @@ std::string header(const ClassModel& c, const std::string& widget) {
     for (const Property& p : c.properties) {
         const std::string t = qtType(p.type).type;
         if (t.empty()) continue;
-        const std::string n = lowerFirst(p.name);
+        const std::string n = qtName(p);
         o << "    " << t << " " << n << "() const;\n";
         if (p.writable) o << "    void set" << upperFirst(n) << "(const " << t << "& value);\n";
     }
@@ -151,11 +222,11 @@ std::string header(const ClassModel& c, const std::string& widget) {
     for (const Property& p : c.properties) {
         const std::string t = qtType(p.type).type;
         if (t.empty()) continue;
-        o << "    void set" << upperFirst(p.name) << "Property(const " << t << "& value);\n";
+        o << "    void set" << upperFirst(qtName(p)) << "Property(const " << t << "& value);\n";
     }
     o << "\n  Q_SIGNALS:\n";
     for (const Property& p : c.properties)
-        if (!qtType(p.type).type.empty()) o << "    void " << lowerFirst(p.name) << "Changed();\n";
+        if (!qtType(p.type).type.empty()) o << "    void " << qtName(p) << "Changed();\n";
     for (const Event& e : c.events) {
         o << "    void " << lowerFirst(e.name) << "(";
         if (!e.params.empty()) o << widget << "::" << e.name << "Args& args";
@@ -185,7 +256,7 @@ std::string source(const ClassModel& c, const std::string& widget, const std::st
     for (const Property& p : c.properties) {
         const QtType k = qtType(p.type);
         if (k.type.empty()) continue;
-        const std::string n = lowerFirst(p.name), N = upperFirst(n);
+        const std::string n = qtName(p), N = upperFirst(n);
         const std::string ret = p.type.kind == Kind::Enum ? w + "::" + k.type : k.type;
         o << ret << " " << w << "::" << n << "() const {\n    const host::Variant v = "
           << "const_cast<" << w << "*>(this)->controlProperty(" << quoted(p.name)
@@ -219,7 +290,7 @@ std::string source(const ClassModel& c, const std::string& widget, const std::st
     for (const Property& p : c.properties) {
         if (qtType(p.type).type.empty()) continue;
         o << "    if (name.compare(QLatin1String(" << quoted(p.name)
-          << "), Qt::CaseInsensitive) == 0) Q_EMIT " << lowerFirst(p.name) << "Changed();\n";
+          << "), Qt::CaseInsensitive) == 0) Q_EMIT " << qtName(p) << "Changed();\n";
     }
     o << "}\n\nvoid " << w
       << "::onControlEvent(const QString& name, std::span<host::Variant> args) {\n";
