@@ -28,7 +28,7 @@ void BM_ShapeAndRasterise(benchmark::State& state) {
     const auto font = captionFont();
     host::Image image(281, 52, 0xFFFFFFFFu);
     const host::RECT clip{0, 0, image.width(), image.height()};
-    host::TextLayout layout;
+    host::TextLayout layout(host::TextLayout::Shaping::Plain);  // shared results would skip it
     for (auto _ : state) {
         font->setSize(8.25);
         const host::TextExtent e = layout.measure(kCaption, font, kTwips96Dpi);
@@ -42,7 +42,7 @@ BENCHMARK(BM_ShapeAndRasterise);
 // Shaping alone, for comparison: measuring after a font change, without drawing.
 void BM_ShapeOnly(benchmark::State& state) {
     const auto font = captionFont();
-    host::TextLayout layout;
+    host::TextLayout layout(host::TextLayout::Shaping::Plain);
     for (auto _ : state) {
         font->setSize(8.25);
         benchmark::DoNotOptimize(layout.measure(kCaption, font, kTwips96Dpi));
@@ -50,6 +50,17 @@ void BM_ShapeOnly(benchmark::State& state) {
     reportCounts(state, layout);
 }
 BENCHMARK(BM_ShapeOnly);
+
+// A caption cycling between two texts, measured from the results shared across layouts.
+void BM_SharedMeasure(benchmark::State& state) {
+    const auto font = captionFont();
+    const std::string texts[2] = {" 20%", " 80%"};
+    host::TextLayout layout;
+    int i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(layout.measure(texts[i ^= 1], font, kTwips96Dpi));
+    reportCounts(state, layout);
+}
+BENCHMARK(BM_SharedMeasure);
 
 // The repaint path: the same text and font (a cache hit) drawn in alternating colours.
 void BM_CachedDraw(benchmark::State& state) {

@@ -64,7 +64,8 @@ double fontPixelSize(double points, float twipsPerPixelY) {
 
 std::string loadedFontFamily(const Font& font, float twipsPerPixelY) {
     auto lock = text_detail::lockPango();
-    PangoFontDescription* desc = text_detail::newFontDescription(font, twipsPerPixelY);
+    PangoFontDescription* desc =
+        text_detail::newFontDescription(FontLook::of(font), twipsPerPixelY);
     PangoFont* loaded = pango_context_load_font(text_detail::pangoContext(), desc);
     pango_font_description_free(desc);
     if (!loaded) return {};
@@ -74,6 +75,11 @@ std::string loadedFontFamily(const Font& font, float twipsPerPixelY) {
     pango_font_description_free(actual);
     g_object_unref(loaded);
     return result;
+}
+
+FontLook FontLook::of(const Font& font) {
+    return {font.name(),      font.size(),          font.weight(), font.italic(),
+            font.underline(), font.strikethrough(), font.charset()};
 }
 
 namespace text_detail {
@@ -110,26 +116,26 @@ PangoContext* pangoContext() {
     return context;
 }
 
-PangoFontDescription* newFontDescription(const Font& font, float twipsPerPixelY) {
+PangoFontDescription* newFontDescription(const FontLook& font, float twipsPerPixelY) {
     PangoFontDescription* desc = pango_font_description_new();
-    pango_font_description_set_family(desc, mapFontFamily(font.name()).c_str());
-    const double px = fontPixelSize(font.size(), twipsPerPixelY);
+    pango_font_description_set_family(desc, mapFontFamily(font.name).c_str());
+    const double px = fontPixelSize(font.size, twipsPerPixelY);
     pango_font_description_set_absolute_size(desc, std::max(1.0, px * PANGO_SCALE));
     // Weight 0 means "don't care"; Pango's scale is the same 100..1000 otherwise.
-    const int weight = font.weight() == 0 ? 400 : std::clamp<int>(font.weight(), 100, 1000);
+    const int weight = font.weight == 0 ? 400 : std::clamp<int>(font.weight, 100, 1000);
     pango_font_description_set_weight(desc, static_cast<PangoWeight>(weight));
-    pango_font_description_set_style(desc, font.italic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_style(desc, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     pango_font_description_set_stretch(desc, PANGO_STRETCH_NORMAL);
     pango_font_description_set_variant(desc, PANGO_VARIANT_NORMAL);
     return desc;
 }
 
-PangoAttrList* newFontAttributes(const Font& font) {
-    if (!font.underline() && !font.strikethrough()) return nullptr;
+PangoAttrList* newFontAttributes(const FontLook& font) {
+    if (!font.underline && !font.strikethrough) return nullptr;
     PangoAttrList* attrs = pango_attr_list_new();
-    if (font.underline())
+    if (font.underline)
         pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    if (font.strikethrough()) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+    if (font.strikethrough) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
     return attrs;
 }
 

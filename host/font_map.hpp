@@ -31,6 +31,18 @@ double fontPixelSize(double points, float twipsPerPixelY);
 // The family fontconfig actually loads for the font (what the mapping really gives here).
 std::string loadedFontFamily(const Font& font, float twipsPerPixelY);
 
+// What of a font decides how text shapes, copied out of the object: equal looks shape equally,
+// whichever font object they came from.
+struct FontLook {
+    std::string name;
+    double size = 0;
+    int16_t weight = 0;
+    bool italic = false, underline = false, strikethrough = false;
+    int16_t charset = 0;
+    static FontLook of(const Font& font);
+    bool operator==(const FontLook&) const = default;
+};
+
 namespace text_detail {
 
 // Pango objects are not thread-safe and the context is shared: hold this around every use.
@@ -38,9 +50,9 @@ std::unique_lock<std::mutex> lockPango();
 // The private context, created on first use; the caller holds lockPango().
 PangoContext* pangoContext();
 // New objects, owned by the caller (pango_font_description_free / pango_attr_list_unref).
-PangoFontDescription* newFontDescription(const Font& font, float twipsPerPixelY);
+PangoFontDescription* newFontDescription(const FontLook& font, float twipsPerPixelY);
 // Underline and strikethrough; nullptr when the font has neither.
-PangoAttrList* newFontAttributes(const Font& font);
+PangoAttrList* newFontAttributes(const FontLook& font);
 
 }  // namespace text_detail
 

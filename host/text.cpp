@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 
 #include "host/font_map.hpp"
@@ -34,7 +37,11 @@ std::string validUtf8(const std::string& text) {
     return result;
 }
 
-void setLayoutFont(PangoLayout* layout, const Font& font, float twipsPerPixelY) {
+// Enough for every percentage of a few fonts at a few resolutions; past it the table starts
+// afresh rather than growing with whatever texts a program shows.
+constexpr size_t kMaxSharedMeasurements = 4096;
+
+void setLayoutFont(PangoLayout* layout, const FontLook& font, float twipsPerPixelY) {
     PangoFontDescription* desc = text_detail::newFontDescription(font, twipsPerPixelY);
     pango_layout_set_font_description(layout, desc);
     pango_font_description_free(desc);
@@ -44,6 +51,45 @@ void setLayoutFont(PangoLayout* layout, const Font& font, float twipsPerPixelY) 
 }
 
 }  // namespace
+
+size_t TextLayout::KeyHash::operator()(const Key& k) const {
+    size_t h = std::hash<std::string>{}(k.text);
+    const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    mix(std::hash<std::string>{}(k.look.name));
+    mix(std::hash<double>{}(k.look.size));
+    mix(static_cast<size_t>(static_cast<uint16_t>(k.look.weight)) |
+        static_cast<size_t>(static_cast<uint16_t>(k.look.charset)) << 16 |
+        size_t{k.look.italic} << 32 | size_t{k.look.underline} << 33 |
+        size_t{k.look.strikethrough} << 34);
+    mix(std::hash<float>{}(k.twipsPerPixelY));
+    return h;
+}
+
+struct TextLayout::SharedTable {
+    std::mutex mutex;
+    std::unordered_map<Key, Metrics, KeyHash> table;
+};
+
+TextLayout::SharedTable& TextLayout::shared() {
+    static SharedTable s;
+    return s;
+}
+
+bool TextLayout::findShared(const Key& key, Metrics& out) {
+    SharedTable& s = shared();
+    std::lock_guard lock(s.mutex);
+    const auto it = s.table.find(key);
+    if (it == s.table.end()) return false;
+    out = it->second;
+    return true;
+}
+
+void TextLayout::keepShared(const Key& key, const Metrics& metrics) {
+    SharedTable& s = shared();
+    std::lock_guard lock(s.mutex);
+    if (s.table.size() >= kMaxSharedMeasurements) s.table.clear();
+    s.table.insert_or_assign(key, metrics);
+}
 
 TextLayout::~TextLayout() {
     release();
@@ -56,23 +102,21 @@ TextLayout::TextLayout(TextLayout&& other) noexcept {
 TextLayout& TextLayout::operator=(TextLayout&& other) noexcept {
     if (this == &other) return *this;
     release();
+    shaping_ = other.shaping_;
     layout_ = std::exchange(other.layout_, nullptr);
     laidOut_ = std::exchange(other.laidOut_, false);
-    text_ = std::move(other.text_);
+    layoutCurrent_ = std::exchange(other.layoutCurrent_, false);
+    key_ = std::move(other.key_);
     font_ = std::exchange(other.font_, nullptr);
     fontVersion_ = other.fontVersion_;
-    twipsPerPixelY_ = other.twipsPerPixelY_;
-    extent_ = other.extent_;
-    logicalX_ = other.logicalX_;
-    logicalY_ = other.logicalY_;
-    paintBox_ = other.paintBox_;
-    unknownGlyphs_ = other.unknownGlyphs_;
+    metrics_ = other.metrics_;
     mask_ = std::move(other.mask_);
     maskBox_ = other.maskBox_;
     maskStride_ = other.maskStride_;
     maskValid_ = std::exchange(other.maskValid_, false);
     shapes_ = other.shapes_;
     rasters_ = other.rasters_;
+    hits_ = other.hits_;
     return *this;
 }
 
@@ -96,41 +140,54 @@ TextExtent TextLayout::measure(const std::string& utf8, const Font& font, float 
     // Versions are unique across font objects (a clone shares its original's value too), so a
     // recycled address never passes for a font the layout was made with.
     if (laidOut_ && &font == font_ && font.version() == fontVersion_ &&
-        twipsPerPixelY == twipsPerPixelY_ && utf8 == text_)
-        return extent_;
+        twipsPerPixelY == key_.twipsPerPixelY && utf8 == key_.text)
+        return metrics_.extent;
 
-    const std::string text = validUtf8(utf8);
-    {
-        auto lock = text_detail::lockPango();
-        if (!layout_) layout_ = pango_layout_new(text_detail::pangoContext());
-        setLayoutFont(layout_, font, twipsPerPixelY);
-        pango_layout_set_text(layout_, text.data(), static_cast<int>(text.size()));
-
-        PangoRectangle ink, logical;
-        pango_layout_get_pixel_extents(layout_, &ink, &logical);
-        unknownGlyphs_ = pango_layout_get_unknown_glyphs_count(layout_);
-
-        logicalX_ = logical.x;
-        logicalY_ = logical.y;
-        extent_ = {logical.width, logical.height};
-        paintBox_ = {0, 0, logical.width, logical.height};
-        if (ink.width > 0 && ink.height > 0) {
-            // Ink may overhang the logical box (italics, accents); it shows too.
-            paintBox_.x0 = std::min(paintBox_.x0, ink.x - logical.x);
-            paintBox_.y0 = std::min(paintBox_.y0, ink.y - logical.y);
-            paintBox_.x1 = std::max(paintBox_.x1, ink.x + ink.width - logical.x);
-            paintBox_.y1 = std::max(paintBox_.y1, ink.y + ink.height - logical.y);
-        }
-    }
-    text_ = utf8;
+    Key key{utf8, FontLook::of(font), twipsPerPixelY};
+    const bool needShape = shaping_ == Shaping::Plain || !laidOut_ || !(key == key_);
+    key_ = std::move(key);
     font_ = &font;
     fontVersion_ = font.version();
-    twipsPerPixelY_ = twipsPerPixelY;
+    if (needShape) {
+        if (shaping_ == Shaping::Shared && findShared(key_, metrics_)) {
+            layoutCurrent_ = false;  // shaped when first drawn
+            ++hits_;
+        } else {
+            shape();
+            if (shaping_ == Shaping::Shared) keepShared(key_, metrics_);
+        }
+        maskValid_ = false;
+        if (metrics_.paintBox.empty()) std::vector<uint8_t>().swap(mask_);  // nothing will show
+    }
     laidOut_ = true;
-    maskValid_ = false;
-    if (paintBox_.empty()) std::vector<uint8_t>().swap(mask_);  // nothing will show
+    return metrics_.extent;
+}
+
+void TextLayout::shape() {
+    const std::string text = validUtf8(key_.text);
+    auto lock = text_detail::lockPango();
+    if (!layout_) layout_ = pango_layout_new(text_detail::pangoContext());
+    setLayoutFont(layout_, key_.look, key_.twipsPerPixelY);
+    pango_layout_set_text(layout_, text.data(), static_cast<int>(text.size()));
+
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(layout_, &ink, &logical);
+    Metrics m;
+    m.unknownGlyphs = pango_layout_get_unknown_glyphs_count(layout_);
+    m.logicalX = logical.x;
+    m.logicalY = logical.y;
+    m.extent = {logical.width, logical.height};
+    m.paintBox = {0, 0, logical.width, logical.height};
+    if (ink.width > 0 && ink.height > 0) {
+        // Ink may overhang the logical box (italics, accents); it shows too.
+        m.paintBox.x0 = std::min(m.paintBox.x0, ink.x - logical.x);
+        m.paintBox.y0 = std::min(m.paintBox.y0, ink.y - logical.y);
+        m.paintBox.x1 = std::max(m.paintBox.x1, ink.x + ink.width - logical.x);
+        m.paintBox.y1 = std::max(m.paintBox.y1, ink.y + ink.height - logical.y);
+    }
+    metrics_ = m;
+    layoutCurrent_ = true;
     ++shapes_;
-    return extent_;
 }
 
 void TextLayout::rasterise(const Box& area) {
@@ -143,11 +200,12 @@ void TextLayout::rasterise(const Box& area) {
         std::vector<uint8_t>().swap(mask_);
     mask_.assign(bytes, 0);
 
+    if (!layoutCurrent_) shape();
     auto lock = text_detail::lockPango();
     cairo_surface_t* surface =
         cairo_image_surface_create_for_data(mask_.data(), CAIRO_FORMAT_A8, w, h, maskStride_);
     cairo_t* cr = cairo_create(surface);
-    cairo_translate(cr, -(area.x0 + logicalX_), -(area.y0 + logicalY_));
+    cairo_translate(cr, -(area.x0 + metrics_.logicalX), -(area.y0 + metrics_.logicalY));
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
     pango_cairo_show_layout(cr, layout_);
     cairo_destroy(cr);
@@ -160,7 +218,7 @@ void TextLayout::rasterise(const Box& area) {
 }
 
 void TextLayout::draw(Image& target, int32_t x, int32_t y, const RECT& clip, COLORREF color) {
-    if (!laidOut_ || paintBox_.empty() || target.empty()) return;
+    if (!laidOut_ || metrics_.paintBox.empty() || target.empty()) return;
 
     // What shows, in the text's own coordinates: clip and target bounds, moved to (x, y).
     const int64_t vx0 = std::max<int64_t>({clip.left, 0}) - x;
@@ -170,14 +228,17 @@ void TextLayout::draw(Image& target, int32_t x, int32_t y, const RECT& clip, COL
     const auto narrow = [](int64_t v) {
         return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
     };
-    const Box visible = intersect(paintBox_, {narrow(vx0), narrow(vy0), narrow(vx1), narrow(vy1)});
+    const Box visible =
+        intersect(metrics_.paintBox, {narrow(vx0), narrow(vy0), narrow(vx1), narrow(vy1)});
     if (visible.empty()) return;
 
     if (!maskValid_ || !maskBox_.contains(visible)) {
-        const int64_t whole = int64_t{paintBox_.x1 - paintBox_.x0} * (paintBox_.y1 - paintBox_.y0);
-        Box area = whole <= kMaxWholeMaskPixels && paintBox_.x1 - paintBox_.x0 <= kMaxMaskSide &&
-                           paintBox_.y1 - paintBox_.y0 <= kMaxMaskSide
-                       ? paintBox_
+        const int64_t whole = int64_t{metrics_.paintBox.x1 - metrics_.paintBox.x0} *
+                              (metrics_.paintBox.y1 - metrics_.paintBox.y0);
+        Box area = whole <= kMaxWholeMaskPixels &&
+                           metrics_.paintBox.x1 - metrics_.paintBox.x0 <= kMaxMaskSide &&
+                           metrics_.paintBox.y1 - metrics_.paintBox.y0 <= kMaxMaskSide
+                       ? metrics_.paintBox
                        : visible;
         area.x1 = std::min(area.x1, area.x0 + kMaxMaskSide);
         area.y1 = std::min(area.y1, area.y0 + kMaxMaskSide);

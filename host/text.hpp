@@ -4,6 +4,10 @@
 // A TextLayout keeps the shaped text and an alpha mask of it, so a label that repaints (a bar
 // moving under its caption, a colour change) only composites the mask; shaping and rasterising
 // happen again only when the text, the font or the screen resolution changes.
+//
+// Measurements are also shared across layouts, keyed by the text, the font's look and the
+// resolution, so a bar whose caption cycles through percentages re-shapes nothing after the
+// first pass; a layout that got its extent that way shapes its own text when it first draws.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +16,7 @@
 
 #include "host/color.hpp"
 #include "host/font.hpp"
+#include "host/font_map.hpp"
 #include "host/gdi.hpp"
 #include "host/image.hpp"
 
@@ -27,7 +32,10 @@ struct TextExtent {
 
 class TextLayout {
   public:
+    // Plain shapes every new text itself; Shared first looks in the process-wide measurements.
+    enum class Shaping { Shared, Plain };
     TextLayout() = default;
+    explicit TextLayout(Shaping shaping) : shaping_(shaping) {}
     ~TextLayout();
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
@@ -45,13 +53,14 @@ class TextLayout {
     // premultiplied pixels.
     void draw(Image& target, int32_t x, int32_t y, const RECT& clip, COLORREF color);
 
-    TextExtent extent() const { return extent_; }
+    TextExtent extent() const { return metrics_.extent; }
     // Characters of the last laid-out text no installed font has a glyph for.
-    int unknownGlyphs() const { return unknownGlyphs_; }
+    int unknownGlyphs() const { return metrics_.unknownGlyphs; }
     // Bytes the cached mask holds now.
     size_t maskBytes() const { return mask_.capacity(); }
 
-    uint64_t shapeCount() const { return shapes_; }    // how many times it re-shaped
+    uint64_t shapeCount() const { return shapes_; }    // how many times Pango shaped its text
+    uint64_t sharedHits() const { return hits_; }      // new texts measured from shared results
     uint64_t rasterCount() const { return rasters_; }  // how many times it re-rasterised the mask
 
   private:
@@ -63,28 +72,48 @@ class TextLayout {
             return b.x0 >= x0 && b.y0 >= y0 && b.x1 <= x1 && b.y1 <= y1;
         }
     };
+    // Everything shaping yields that measuring and drawing need.
+    struct Metrics {
+        TextExtent extent;
+        int32_t logicalX = 0, logicalY = 0;  // layout coordinates of the logical top-left
+        Box paintBox;                        // everything that can show: ink and logical extents
+        int unknownGlyphs = 0;
+    };
+    struct Key {
+        std::string text;  // as given, before UTF-8 repair
+        FontLook look;
+        float twipsPerPixelY = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+    struct SharedTable;
+    static SharedTable& shared();
+    static bool findShared(const Key& key, Metrics& out);
+    static void keepShared(const Key& key, const Metrics& metrics);
+
     static Box intersect(const Box& a, const Box& b);
+    void shape();  // lays out key_ in layout_ and sets metrics_
     void rasterise(const Box& area);
     void release();
 
+    Shaping shaping_ = Shaping::Shared;
     PangoLayout* layout_ = nullptr;
     bool laidOut_ = false;
-    std::string text_;
+    bool layoutCurrent_ = false;  // layout_ holds key_'s text (false after a shared measurement)
+    Key key_;
     const Font* font_ = nullptr;  // identity only: compared, never dereferenced
     uint64_t fontVersion_ = 0;
-    float twipsPerPixelY_ = 0;
 
-    TextExtent extent_;
-    int32_t logicalX_ = 0, logicalY_ = 0;  // layout coordinates of the logical top-left
-    Box paintBox_;                         // everything that can show: ink and logical extents
-    int unknownGlyphs_ = 0;
+    Metrics metrics_;
 
     std::vector<uint8_t> mask_;  // A8 coverage of maskBox_, maskStride_ bytes a row
     Box maskBox_;
     int32_t maskStride_ = 0;
     bool maskValid_ = false;
 
-    uint64_t shapes_ = 0, rasters_ = 0;
+    uint64_t shapes_ = 0, rasters_ = 0, hits_ = 0;
 };
 
 // One-off measurement through a temporary layout.

@@ -423,7 +423,7 @@ TEST(TextDrawTest, HugeTextIsRasterisedOnlyWhereItShows) {
 
 TEST(TextLayoutCacheTest, ReshapesOnlyWhenTextFontOrResolutionChanges) {
     const FontRef font = makeFont();
-    TextLayout layout;
+    TextLayout layout(TextLayout::Shaping::Plain);  // counts its own shaping, whatever is shared
     const TextExtent small = layout.measure(kCaption, font, kTwips96Dpi);
     EXPECT_EQ(layout.shapeCount(), 1u);
     EXPECT_EQ(layout.measure(std::string(kCaption), font, kTwips96Dpi), small);
@@ -458,6 +458,63 @@ TEST(TextLayoutCacheTest, ReshapesOnlyWhenTextFontOrResolutionChanges) {
         layout.measure(s.text, current, s.twips);
         EXPECT_EQ(layout.shapeCount(), expected);
     }
+}
+
+// Shared measurements against the plain layout, through each thing that changes how text shapes,
+// the font changed in place each time: the first pass fills the shared table, the second is
+// served from it by a fresh layout, which must still draw exactly what the plain one draws.
+TEST(TextLayoutCacheTest, SharedMeasurementsMatchThePlainLayoutThroughEveryChange) {
+    const struct {
+        const char* change;
+        std::string text;
+        const char* name;
+        double size;
+        int16_t weight;
+        bool italic, underline, strikethrough;
+        float twips;
+    } states[] = {
+        {"caption", kCaption, "MS Sans Serif", 8.25, 400, false, false, false, kTwips96Dpi},
+        {"text", " 20%", "MS Sans Serif", 8.25, 400, false, false, false, kTwips96Dpi},
+        {"weight", " 20%", "MS Sans Serif", 8.25, 700, false, false, false, kTwips96Dpi},
+        {"text again", " 80%", "MS Sans Serif", 8.25, 700, false, false, false, kTwips96Dpi},
+        {"italic", " 80%", "MS Sans Serif", 8.25, 700, true, false, false, kTwips96Dpi},
+        {"underline", " 80%", "MS Sans Serif", 8.25, 700, true, true, false, kTwips96Dpi},
+        {"strikethrough", " 80%", "MS Sans Serif", 8.25, 700, true, true, true, kTwips96Dpi},
+        {"size", " 80%", "MS Sans Serif", 12, 700, true, true, true, kTwips96Dpi},
+        {"family", " 80%", "Courier New", 12, 700, true, true, true, kTwips96Dpi},
+        {"resolution", " 80%", "Courier New", 12, 700, true, true, true, kTwips120Dpi},
+        {"invalid UTF-8", "\xff 80%", "Courier New", 12, 700, true, true, true, kTwips120Dpi},
+        {"empty", "", "Courier New", 12, 700, true, true, true, kTwips120Dpi},
+    };
+    const FontRef font = makeFont();
+    TextLayout plain(TextLayout::Shaping::Plain), filling, served;
+    for (int pass = 0; pass < 2; ++pass) {
+        TextLayout& shared = pass == 0 ? filling : served;
+        for (const auto& s : states) {
+            SCOPED_TRACE(std::string(s.change) + (pass == 0 ? ", filling" : ", served"));
+            font->setName(s.name);
+            font->setSize(s.size);
+            font->setWeight(s.weight);
+            font->setItalic(s.italic);
+            font->setUnderline(s.underline);
+            font->setStrikethrough(s.strikethrough);
+            const TextExtent expected = plain.measure(s.text, font, s.twips);
+            EXPECT_EQ(shared.measure(s.text, font, s.twips), expected);
+            EXPECT_EQ(shared.unknownGlyphs(), plain.unknownGlyphs());
+
+            Image want(200, 48, kBackground), got(200, 48, kBackground);
+            plain.draw(want, 7, 5, everything(want), RGB(0, 0, 0));
+            shared.draw(got, 7, 5, everything(got), RGB(0, 0, 0));
+            if (!s.text.empty()) {
+                EXPECT_GT(countChanged(want, kBackground), 0);
+            }
+            EXPECT_TRUE(std::equal(want.data(), want.data() + 200 * 48, got.data()));
+        }
+    }
+    // Every state of the second pass was measured before, so it came from the table and was
+    // shaped only to draw; its own text was never measured for it.
+    EXPECT_EQ(served.sharedHits(), std::size(states));
+    EXPECT_EQ(served.shapeCount(), std::size(states) - 1);  // the empty text shows nothing
 }
 
 TEST(TextLayoutCacheTest, ColourChangesNeitherReshapeNorRerasterise) {
