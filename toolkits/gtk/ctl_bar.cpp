@@ -239,18 +239,18 @@ void ctl_bar_finalize(GObject* object) {
     G_OBJECT_CLASS(ctl_bar_parent_class)->finalize(object);
 }
 
-void ctl_bar_set_property(GObject* object, guint id, const GValue* value, GParamSpec* spec) {
+void ctl_bar_set_property(GObject* object, guint id, const GValue* value, GParamSpec* pspec) {
     if (id != PROP_PROG_ID) {
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
         return;
     }
     const char* s = g_value_get_string(value);
     impl(object).progId = s ? s : "";
 }
 
-void ctl_bar_get_property(GObject* object, guint id, GValue* value, GParamSpec* spec) {
+void ctl_bar_get_property(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
     if (id != PROP_PROG_ID) {
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
         return;
     }
     Impl& d = impl(object);

@@ -17,7 +17,7 @@ namespace {
 
 struct ClassData {
     const TypedClass* table;
-    std::vector<GParamSpec*> specs;  // property id - 1
+    std::vector<GParamSpec*> pspecs;  // property id - 1
     std::vector<guint> signals;      // as the table's events
 };
 
@@ -169,10 +169,10 @@ void valueOf(ValueKind kind, const host::Variant& v, GValue* out) {
     }
 }
 
-void setProperty(GObject* object, guint id, const GValue* value, GParamSpec* spec) {
-    ClassData& d = dataOf(spec->owner_type);
+void setProperty(GObject* object, guint id, const GValue* value, GParamSpec* pspec) {
+    ClassData& d = dataOf(pspec->owner_type);
     if (id == 0 || id > d.table->properties.size()) {
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
         return;
     }
     const PropertyDesc& p = d.table->properties[id - 1];
@@ -189,10 +189,10 @@ void setProperty(GObject* object, guint id, const GValue* value, GParamSpec* spe
     }
 }
 
-void getProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
-    ClassData& d = dataOf(spec->owner_type);
+void getProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
+    ClassData& d = dataOf(pspec->owner_type);
     if (id == 0 || id > d.table->properties.size()) {
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
         return;
     }
     const PropertyDesc& p = d.table->properties[id - 1];
@@ -206,9 +206,9 @@ void getProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
 
 void propertyChanged(CtlBar* bar, const char* name) {
     ClassData& d = dataOf(G_OBJECT_TYPE(bar));
-    for (size_t i = 0; i < d.specs.size(); ++i)
+    for (size_t i = 0; i < d.pspecs.size(); ++i)
         if (g_ascii_strcasecmp(d.table->properties[i].member, name) == 0)
-            g_object_notify_by_pspec(G_OBJECT(bar), d.specs[i]);
+            g_object_notify_by_pspec(G_OBJECT(bar), d.pspecs[i]);
 }
 
 void controlEvent(CtlBar* bar, const char* name, std::span<host::Variant> args) {
@@ -282,8 +282,8 @@ void installTyped(CtlBarClass* klass, const TypedClass& table) {
     o->set_property = setProperty;
     o->get_property = getProperty;
     for (size_t i = 0; i < table.properties.size(); ++i) {
-        d.specs.push_back(specOf(table.properties[i]));
-        g_object_class_install_property(o, static_cast<guint>(i + 1), d.specs.back());
+        d.pspecs.push_back(specOf(table.properties[i]));
+        g_object_class_install_property(o, static_cast<guint>(i + 1), d.pspecs.back());
     }
     for (const EventDesc& e : table.events) {
         std::vector<GType> params(e.params.size(), G_TYPE_POINTER);

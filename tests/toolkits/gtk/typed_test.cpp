@@ -42,14 +42,14 @@ TEST(GtkTyped, PropertiesAreTheMemberTables) {
                     name += '-';
                 name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             }
-            GParamSpec* spec = g_object_class_find_property(klass, name.c_str());
+            GParamSpec* pspec = g_object_class_find_property(klass, name.c_str());
             if (m.type == host::DeclType::Variant || m.type == host::DeclType::LongArray) continue;
-            ASSERT_NE(spec, nullptr) << m.name;
-            EXPECT_EQ(spec->owner_type, type) << m.name;
-            EXPECT_STREQ(g_param_spec_get_nick(spec), std::string(m.name).c_str());
-            EXPECT_EQ((spec->flags & G_PARAM_READABLE) != 0, m.allows(host::InvokeKind::Get))
+            ASSERT_NE(pspec, nullptr) << m.name;
+            EXPECT_EQ(pspec->owner_type, type) << m.name;
+            EXPECT_STREQ(g_param_spec_get_nick(pspec), std::string(m.name).c_str());
+            EXPECT_EQ((pspec->flags & G_PARAM_READABLE) != 0, m.allows(host::InvokeKind::Get))
                 << m.name;
-            EXPECT_EQ((spec->flags & G_PARAM_WRITABLE) != 0,
+            EXPECT_EQ((pspec->flags & G_PARAM_WRITABLE) != 0,
                       m.allows(host::InvokeKind::Let) || m.allows(host::InvokeKind::Set))
                 << m.name;
             ++bound;
