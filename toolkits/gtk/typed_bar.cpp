@@ -18,7 +18,7 @@ namespace {
 struct ClassData {
     const TypedClass* table;
     std::vector<GParamSpec*> pspecs;  // property id - 1
-    std::vector<guint> signals;      // as the table's events
+    std::vector<guint> signals;       // as the table's events
 };
 
 // Filled by the classes' class_init, on the main thread, before any instance exists.
