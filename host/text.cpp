@@ -40,6 +40,8 @@ std::string validUtf8(const std::string& text) {
 // Enough for every percentage of a few fonts at a few resolutions; past it the table starts
 // afresh rather than growing with whatever texts a program shows.
 constexpr size_t kMaxSharedMeasurements = 4096;
+// Masks are a few kilobytes each for captions; past this the mask table starts afresh too.
+constexpr size_t kMaxSharedMaskBytes = size_t{4} << 20;
 
 void setLayoutFont(PangoLayout* layout, const FontLook& font, float twipsPerPixelY) {
     PangoFontDescription* desc = text_detail::newFontDescription(font, twipsPerPixelY);
@@ -68,6 +70,8 @@ size_t TextLayout::KeyHash::operator()(const Key& k) const {
 struct TextLayout::SharedTable {
     std::mutex mutex;
     std::unordered_map<Key, Metrics, KeyHash> table;
+    std::unordered_map<Key, std::shared_ptr<const Mask>, KeyHash> masks;
+    size_t maskBytes = 0;
 };
 
 TextLayout::SharedTable& TextLayout::shared() {
@@ -91,6 +95,34 @@ void TextLayout::keepShared(const Key& key, const Metrics& metrics) {
     s.table.insert_or_assign(key, metrics);
 }
 
+std::shared_ptr<const TextLayout::Mask> TextLayout::findSharedMask(const Key& key) {
+    SharedTable& s = shared();
+    std::lock_guard lock(s.mutex);
+    const auto it = s.masks.find(key);
+    return it == s.masks.end() ? nullptr : it->second;
+}
+
+void TextLayout::keepSharedMask(const Key& key, std::shared_ptr<const Mask> mask) {
+    SharedTable& s = shared();
+    const size_t bytes = mask->bytes.capacity();
+    std::lock_guard lock(s.mutex);
+    if (s.masks.size() >= kMaxSharedMeasurements || s.maskBytes + bytes > kMaxSharedMaskBytes) {
+        s.masks.clear();
+        s.maskBytes = 0;
+    }
+    if (bytes > kMaxSharedMaskBytes) return;
+    const auto [it, inserted] = s.masks.try_emplace(key, std::move(mask));
+    if (inserted) s.maskBytes += bytes;
+}
+
+void TextLayout::clearShared() {
+    SharedTable& s = shared();
+    std::lock_guard lock(s.mutex);
+    s.table.clear();
+    s.masks.clear();
+    s.maskBytes = 0;
+}
+
 TextLayout::~TextLayout() {
     release();
 }
@@ -111,12 +143,11 @@ TextLayout& TextLayout::operator=(TextLayout&& other) noexcept {
     fontVersion_ = other.fontVersion_;
     metrics_ = other.metrics_;
     mask_ = std::move(other.mask_);
-    maskBox_ = other.maskBox_;
-    maskStride_ = other.maskStride_;
     maskValid_ = std::exchange(other.maskValid_, false);
     shapes_ = other.shapes_;
     rasters_ = other.rasters_;
     hits_ = other.hits_;
+    maskHits_ = other.maskHits_;
     return *this;
 }
 
@@ -157,7 +188,7 @@ TextExtent TextLayout::measure(const std::string& utf8, const Font& font, float 
             if (shaping_ == Shaping::Shared) keepShared(key_, metrics_);
         }
         maskValid_ = false;
-        if (metrics_.paintBox.empty()) std::vector<uint8_t>().swap(mask_);  // nothing will show
+        mask_.reset();  // another text's mask: shared ones live on in the table
     }
     laidOut_ = true;
     return metrics_.extent;
@@ -191,19 +222,16 @@ void TextLayout::shape() {
 }
 
 void TextLayout::rasterise(const Box& area) {
+    auto mask = std::make_shared<Mask>();
     const int32_t w = area.x1 - area.x0, h = area.y1 - area.y0;
-    maskStride_ = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
-    const size_t bytes = static_cast<size_t>(maskStride_) * static_cast<size_t>(h);
-    // Reuse the buffer unless it is much larger than needed, so a short caption after a long
-    // one gives the memory back.
-    if (mask_.capacity() < bytes || mask_.capacity() / 2 > bytes)
-        std::vector<uint8_t>().swap(mask_);
-    mask_.assign(bytes, 0);
+    mask->box = area;
+    mask->stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
+    mask->bytes.assign(static_cast<size_t>(mask->stride) * static_cast<size_t>(h), 0);
 
     if (!layoutCurrent_) shape();
     auto lock = text_detail::lockPango();
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(mask_.data(), CAIRO_FORMAT_A8, w, h, maskStride_);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        mask->bytes.data(), CAIRO_FORMAT_A8, w, h, mask->stride);
     cairo_t* cr = cairo_create(surface);
     cairo_translate(cr, -(area.x0 + metrics_.logicalX), -(area.y0 + metrics_.logicalY));
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
@@ -211,10 +239,14 @@ void TextLayout::rasterise(const Box& area) {
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
+    lock.unlock();
 
-    maskBox_ = area;
+    mask_ = std::move(mask);
     maskValid_ = true;
     ++rasters_;
+    // Only a mask of everything that shows is any use to another layout.
+    if (shaping_ == Shaping::Shared && area.contains(metrics_.paintBox))
+        keepSharedMask(key_, mask_);
 }
 
 void TextLayout::draw(Image& target, int32_t x, int32_t y, const RECT& clip, COLORREF color) {
@@ -232,7 +264,13 @@ void TextLayout::draw(Image& target, int32_t x, int32_t y, const RECT& clip, COL
         intersect(metrics_.paintBox, {narrow(vx0), narrow(vy0), narrow(vx1), narrow(vy1)});
     if (visible.empty()) return;
 
-    if (!maskValid_ || !maskBox_.contains(visible)) {
+    if (!maskValid_ && shaping_ == Shaping::Shared) {
+        if ((mask_ = findSharedMask(key_))) {
+            maskValid_ = true;
+            ++maskHits_;
+        }
+    }
+    if (!maskValid_ || !mask_->box.contains(visible)) {
         const int64_t whole = int64_t{metrics_.paintBox.x1 - metrics_.paintBox.x0} *
                               (metrics_.paintBox.y1 - metrics_.paintBox.y0);
         Box area = whole <= kMaxWholeMaskPixels &&
@@ -244,7 +282,8 @@ void TextLayout::draw(Image& target, int32_t x, int32_t y, const RECT& clip, COL
         area.y1 = std::min(area.y1, area.y0 + kMaxMaskSide);
         rasterise(area);
     }
-    const Box shown = intersect(visible, maskBox_);
+    const Mask& mask = *mask_;
+    const Box shown = intersect(visible, mask.box);
     if (shown.empty()) return;
 
     const uint32_t src = argbFromColorref(color);
@@ -252,8 +291,8 @@ void TextLayout::draw(Image& target, int32_t x, int32_t y, const RECT& clip, COL
     const uint32_t srcAG = (src >> 8) & 0x00FF00FFu;
     const int32_t n = shown.x1 - shown.x0;
     for (int32_t v = shown.y0; v < shown.y1; ++v) {
-        const uint8_t* m = mask_.data() + static_cast<size_t>(v - maskBox_.y0) * maskStride_ +
-                           (shown.x0 - maskBox_.x0);
+        const uint8_t* m = mask.bytes.data() + static_cast<size_t>(v - mask.box.y0) * mask.stride +
+                           (shown.x0 - mask.box.x0);
         uint32_t* d = target.row(y + v) + (x + shown.x0);
         for (int32_t i = 0; i < n;) {
             // Most of a caption's box is empty or solid: test eight coverage bytes at once.

@@ -5,12 +5,15 @@
 // moving under its caption, a colour change) only composites the mask; shaping and rasterising
 // happen again only when the text, the font or the screen resolution changes.
 //
-// Measurements are also shared across layouts, keyed by the text, the font's look and the
-// resolution, so a bar whose caption cycles through percentages re-shapes nothing after the
-// first pass; a layout that got its extent that way shapes its own text when it first draws.
+// Measurements and whole masks are also shared across layouts, keyed by the text, the font's look
+// and the resolution (a mask holds coverage only, so the colour is not part of it): a bar whose
+// caption cycles through percentages neither re-shapes nor re-rasterises after the first pass.
+// A layout whose extent came from the shared table shapes its own text only if it has to
+// rasterise.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,7 +35,8 @@ struct TextExtent {
 
 class TextLayout {
   public:
-    // Plain shapes every new text itself; Shared first looks in the process-wide measurements.
+    // Plain shapes and rasterises every new text itself, through Pango's own renderer; Shared
+    // first looks in the process-wide measurements and masks, and composites glyphs itself.
     enum class Shaping { Shared, Plain };
     TextLayout() = default;
     explicit TextLayout(Shaping shaping) : shaping_(shaping) {}
@@ -57,11 +61,15 @@ class TextLayout {
     // Characters of the last laid-out text no installed font has a glyph for.
     int unknownGlyphs() const { return metrics_.unknownGlyphs; }
     // Bytes the cached mask holds now.
-    size_t maskBytes() const { return mask_.capacity(); }
+    size_t maskBytes() const { return mask_ ? mask_->bytes.capacity() : 0; }
 
     uint64_t shapeCount() const { return shapes_; }    // how many times Pango shaped its text
     uint64_t sharedHits() const { return hits_; }      // new texts measured from shared results
     uint64_t rasterCount() const { return rasters_; }  // how many times it re-rasterised the mask
+    uint64_t sharedMaskHits() const { return maskHits_; }  // masks taken from the shared table
+
+    // Drops every shared measurement and mask (layouts keep what they hold).
+    static void clearShared();
 
   private:
     // Pixel boxes relative to the logical top-left of the text; right/bottom exclusive.
@@ -88,10 +96,18 @@ class TextLayout {
     struct KeyHash {
         size_t operator()(const Key& k) const;
     };
+    // A8 coverage of `box`, `stride` bytes a row; never changed once made, so layouts share it.
+    struct Mask {
+        std::vector<uint8_t> bytes;
+        Box box;
+        int32_t stride = 0;
+    };
     struct SharedTable;
     static SharedTable& shared();
     static bool findShared(const Key& key, Metrics& out);
     static void keepShared(const Key& key, const Metrics& metrics);
+    static std::shared_ptr<const Mask> findSharedMask(const Key& key);
+    static void keepSharedMask(const Key& key, std::shared_ptr<const Mask> mask);
 
     static Box intersect(const Box& a, const Box& b);
     void shape();  // lays out key_ in layout_ and sets metrics_
@@ -108,12 +124,10 @@ class TextLayout {
 
     Metrics metrics_;
 
-    std::vector<uint8_t> mask_;  // A8 coverage of maskBox_, maskStride_ bytes a row
-    Box maskBox_;
-    int32_t maskStride_ = 0;
-    bool maskValid_ = false;
+    std::shared_ptr<const Mask> mask_;
+    bool maskValid_ = false;  // mask_ belongs to key_ (it may cover only part of a huge text)
 
-    uint64_t shapes_ = 0, rasters_ = 0, hits_ = 0;
+    uint64_t shapes_ = 0, rasters_ = 0, hits_ = 0, maskHits_ = 0;
 };
 
 // One-off measurement through a temporary layout.

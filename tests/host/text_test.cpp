@@ -511,10 +511,50 @@ TEST(TextLayoutCacheTest, SharedMeasurementsMatchThePlainLayoutThroughEveryChang
             EXPECT_TRUE(std::equal(want.data(), want.data() + 200 * 48, got.data()));
         }
     }
-    // Every state of the second pass was measured before, so it came from the table and was
-    // shaped only to draw; its own text was never measured for it.
+    // Every state of the second pass was measured and drawn before, so it came from the tables:
+    // its own text was neither shaped nor rasterised for it.
     EXPECT_EQ(served.sharedHits(), std::size(states));
-    EXPECT_EQ(served.shapeCount(), std::size(states) - 1);  // the empty text shows nothing
+    EXPECT_EQ(served.sharedMaskHits(), std::size(states) - 1);  // the empty text shows nothing
+    EXPECT_EQ(served.shapeCount(), 0u);
+    EXPECT_EQ(served.rasterCount(), 0u);
+}
+
+// A text measured elsewhere but never drawn: the layout shapes it only to rasterise, and the mask
+// it makes serves the next layout, until the tables are dropped.
+TEST(TextLayoutCacheTest, SharedMasksServeOtherLayoutsAndOnlyRasterisingShapes) {
+    const FontRef font = makeFont("MS Sans Serif", 8.25, true);
+    TextLayout measuredOnly;
+    measuredOnly.measure(" 37%", font, kTwips96Dpi);
+    ASSERT_EQ(measuredOnly.shapeCount(), 1u);
+
+    TextLayout first, second;
+    const auto drawWith = [&](TextLayout& layout, COLORREF color) {
+        const TextExtent e = layout.measure(" 37%", font, kTwips96Dpi);
+        Image image(e.width + 8, e.height + 8, kBackground);
+        layout.draw(image, 4, 4, everything(image), color);
+        return image;
+    };
+    const Image drawn = drawWith(first, RGB(0, 0, 0));
+    EXPECT_EQ(first.sharedHits(), 1u);
+    EXPECT_EQ(first.shapeCount(), 1u);
+    EXPECT_EQ(first.rasterCount(), 1u);
+    EXPECT_GT(countChanged(drawn, kBackground), 0);
+
+    // Another colour from the same mask: the colour is not part of what is shared.
+    const Image served = drawWith(second, RGB(200, 0, 0));
+    EXPECT_EQ(second.shapeCount() + second.rasterCount(), 0u);
+    EXPECT_EQ(second.sharedMaskHits(), 1u);
+    EXPECT_EQ(countChanged(served, kBackground), countChanged(drawn, kBackground));
+    EXPECT_EQ(countPixels(served, argbFromColorref(RGB(200, 0, 0))),
+              countPixels(drawn, argbFromColorref(RGB(0, 0, 0))));
+
+    TextLayout::clearShared();
+    TextLayout afresh;
+    const Image again = drawWith(afresh, RGB(0, 0, 0));
+    EXPECT_EQ(afresh.shapeCount(), 1u);
+    EXPECT_EQ(afresh.rasterCount(), 1u);
+    EXPECT_TRUE(
+        std::equal(drawn.data(), drawn.data() + drawn.width() * drawn.height(), again.data()));
 }
 
 TEST(TextLayoutCacheTest, ColourChangesNeitherReshapeNorRerasterise) {
