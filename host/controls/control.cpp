@@ -104,6 +104,17 @@ void Control::Move(double left, std::optional<double> top, std::optional<double>
                      w ? ax.sizeToTwips(*w) : widthTwips(), h ? ay.sizeToTwips(*h) : heightTwips());
 }
 
+void Control::Move(double left, double top) {
+    const double l = single(left), t = single(top);
+    if (!parent_) {
+        setGeometryTwips(0, 0, widthTwips(), heightTwips());
+        return;
+    }
+    const Container::Axes& axes = parent_->axes();
+    setGeometryTwips(axes.x.positionToTwips(l), axes.y.positionToTwips(t), widthTwips(),
+                     heightTwips());
+}
+
 void Control::setGeometryTwips(double x, double y, double w, double h) {
     if (x == x_ && y == y_ && w == w_ && h == h_) return;
     invalidate();

@@ -58,6 +58,8 @@ class Control {
     virtual void setHeight(double v);
     void Move(double left, std::optional<double> top = {}, std::optional<double> width = {},
               std::optional<double> height = {});
+    // The common move of layout code, to a new place at the same size.
+    void Move(double left, double top);
 
     bool Visible() const { return visible_; }
     void setVisible(bool v);

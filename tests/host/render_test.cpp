@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
+
 #include "host/controls/check_box.hpp"
 #include "host/controls/label.hpp"
 #include "host/controls/picture_box.hpp"
@@ -524,6 +527,59 @@ TEST(PixelPlacementTest, ARectangleFollowsEveryChangeAboveIt) {
             << changes[i].first;
         EXPECT_EQ(kept.inner.absolutePixelRect(), fresh.inner.absolutePixelRect())
             << changes[i].first;
+    }
+}
+
+// A move to a place without a size is the general move with the size left out: the same
+// rectangle in every scale, for a sized and an auto-sized constituent, and the same refusal.
+TEST(MoveTest, APlaceAloneMovesAsTheGeneralMoveDoes) {
+    struct Case {
+        const char* what;
+        double scaleLeft, scaleWidth;  // 0 width: twips
+        bool autoSized;
+        double left, top;
+    };
+    const Case cases[] = {
+        {"twips", 0, 0, false, 30, 45},
+        {"twips, fractions rounded to Single", 0, 0, false, 30.123456789, -7.000001},
+        {"user scale with an origin", -100, 512, false, 256, 17.5},
+        {"auto-sized label", 0, 512, true, 100, 200},
+        {"same place again", 0, 0, false, 40, 40},
+        {"out of Single's range", 0, 0, false, 1e39, 0},
+    };
+    for (const Case& c : cases) {
+        std::pair<PixelRect, std::array<float, 4>> seen[2];
+        bool refused[2] = {false, false};
+        for (int general = 0; general < 2; ++general) {
+            BasicSite site;
+            BareControl uc{site};
+            uc.setExtent(100 * 15, 50 * 15);
+            PictureBox& pic = uc.add<PictureBox>("Pic");
+            pic.Move(150, 90, 1200, 600);
+            if (c.scaleWidth != 0) {
+                pic.setScaleLeft(c.scaleLeft);
+                pic.setScaleWidth(c.scaleWidth);
+            }
+            Label& leaf = pic.add<Label>("Leaf");
+            leaf.Move(40, 40, 300, 150);
+            if (c.autoSized) {
+                leaf.setCaption(" 42%");
+                leaf.setAutoSize(true);
+            }
+            try {
+                if (general)
+                    leaf.Move(c.left, std::optional<double>(c.top));
+                else
+                    leaf.Move(c.left, c.top);
+            } catch (const RuntimeError&) {
+                refused[general] = true;
+            }
+            seen[general] = {leaf.absolutePixelRect(),
+                             {leaf.Left(), leaf.Top(), leaf.Width(), leaf.Height()}};
+        }
+        EXPECT_EQ(refused[0], refused[1]) << c.what;
+        EXPECT_EQ(seen[0].first, seen[1].first) << c.what;
+        EXPECT_EQ(seen[0].second, seen[1].second) << c.what;
     }
 }
 
