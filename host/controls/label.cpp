@@ -1,5 +1,7 @@
 #include "host/controls/label.hpp"
 
+#include <cstring>
+
 #include "host/controls/container.hpp"
 #include "host/density.hpp"
 #include "host/error.hpp"
@@ -72,17 +74,32 @@ int32_t Label::borderPixels() const {
     return borderStyle_ == 1 ? scaledLineWidth(2, twipsPerPixelX()) : 0;
 }
 
+Label::ShortText Label::ShortText::of(const std::string& text) {
+    ShortText t;
+    if (text.size() > 16) return t;
+    char bytes[16] = {};
+    std::memcpy(bytes, text.data(), text.size());
+    std::memcpy(&t.lo, bytes, 8);
+    std::memcpy(&t.hi, bytes + 8, 8);
+    t.size = static_cast<uint32_t>(text.size());
+    return t;
+}
+
 TextExtent Label::captionExtent() const {
-    const double ty = twipsPerPixelY();
+    const double ty = root().Screen().twipsPerPixelY;
     if (recentFontVersion_ != font_->version() || recentTy_ != ty) {
         recentCount_ = recentNext_ = 0;
         recentFontVersion_ = font_->version();
         recentTy_ = ty;
     }
-    for (size_t i = 0; i < recentCount_; ++i)
-        if (recent_[i].text == caption_) return recent_[i].extent;
+    const ShortText key = ShortText::of(caption_);
+    for (size_t i = 0; i < recentCount_; ++i) {
+        const Measured& m = recent_[i];
+        if (m.key == key && (key.size != ShortText::kLong || m.text == caption_)) return m.extent;
+    }
     const TextExtent e = textExtent();
     Measured& slot = recent_[recentNext_];
+    slot.key = key;
     slot.text = caption_;
     slot.extent = e;
     recentNext_ = (recentNext_ + 1) % recent_.size();
@@ -91,7 +108,9 @@ TextExtent Label::captionExtent() const {
 }
 
 void Label::refreshAutoSize() const {
-    const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
+    // The screen read in place: both extents are asked for on every move of the caption.
+    const ScreenMetrics& screen = root().Screen();
+    const double tx = screen.twipsPerPixelX, ty = screen.twipsPerPixelY;
     if (!sizeStale_ && sizedFontVersion_ == font_->version() && sizedTx_ == tx && sizedTy_ == ty)
         return;
     const TextExtent e = captionExtent();

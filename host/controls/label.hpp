@@ -3,6 +3,7 @@
 // its text, optionally with a sunken 3D edge.
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "host/color.hpp"
@@ -67,7 +68,17 @@ class Label : public Control {
     mutable uint64_t drawnFontVersion_ = 0;
     // A caption that comes back (a bar moving to and fro) is sized without a look-up in the
     // layout's tables. Valid for one font version and density.
+    // Captions of up to 16 bytes are packed into two words, so one that comes back is known by
+    // comparing numbers; longer ones are compared as text.
+    struct ShortText {
+        static constexpr uint32_t kLong = UINT32_MAX;
+        uint64_t lo = 0, hi = 0;
+        uint32_t size = kLong;
+        static ShortText of(const std::string& text);
+        bool operator==(const ShortText&) const = default;
+    };
     struct Measured {
+        ShortText key;
         std::string text;
         TextExtent extent;
     };

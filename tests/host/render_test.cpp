@@ -583,5 +583,44 @@ TEST(MoveTest, APlaceAloneMovesAsTheGeneralMoveDoes) {
     }
 }
 
+// An auto-sized label's captions that come back are sized from its recent measurements: after
+// every caption, short or long, alike up to a byte or in length only, it measures as a label
+// given only that caption.
+TEST(LabelSizeTest, ACaptionThatComesBackIsSizedAsInAFreshLabel) {
+    const char* captions[] = {
+        " 20%",
+        " 80%",
+        " 20%",
+        "",
+        "WWWWWWWWWWWWWWW",
+        "WWWWWWWWWWWWWWWW",
+        "WWWWWWWWWWWWWWWWi",
+        "WWWWWWWWWWWWWWWWiiiiiiii",
+        "WWWWWWWWWWWWWWWWWWWWWWWW",
+        "WWWWWWWWWWWWWWWWi",
+        "iiiiiiiW",
+        "iiiiiiiiW",
+        "iiiiiiiW",
+        "WWWWWWWWWWWWWWWW",
+        " 80%",
+    };
+    BasicSite site;
+    BareControl uc{site};
+    uc.setExtent(100 * 15, 50 * 15);
+    Label& kept = uc.add<Label>("Kept");
+    kept.setAutoSize(true);
+    for (const char* caption : captions) {
+        kept.setCaption(caption);
+        BasicSite freshSite;
+        BareControl freshUc{freshSite};
+        freshUc.setExtent(100 * 15, 50 * 15);
+        Label& fresh = freshUc.add<Label>("Fresh");
+        fresh.setCaption(caption);
+        fresh.setAutoSize(true);
+        EXPECT_EQ(kept.Width(), fresh.Width()) << '"' << caption << '"';
+        EXPECT_EQ(kept.Height(), fresh.Height()) << '"' << caption << '"';
+    }
+}
+
 }  // namespace
 }  // namespace host
