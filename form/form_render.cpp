@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "form/blend.hpp"
+#include "form/layer_compose.hpp"
 #include "host/color.hpp"
 #include "host/error.hpp"
+#include "host/font.hpp"
 
 namespace form {
 
@@ -18,27 +19,59 @@ host::PixelRect FormCanvas::update() {
                                                 std::to_string(h) + " pixels; at most " +
                                                 std::to_string(kMaxFormPixels) + " a side");
     dirty_.clear();
+    // Taken every time, so the list never grows past one entry per instance.
+    form_->takeChanged(changed_);
+    bool every = visit_ == Visit::Every;
     if (image_.width() != w || image_.height() != h) {
         image_ = host::Image(w, h);
         dirty_.add({0, 0, w, h});
         placesIndexed_ = false;
+        every = true;
     }
-    matchLayers();
-    for (Layer& layer : layers_) refresh(layer);
+    if (matchLayers()) every = true;
+    if (!sameScreenAndFonts()) every = true;
+    if (every) {
+        for (Layer& layer : layers_) refresh(layer);
+    } else {
+        // In the layers' order, as the plain way visits them, so both report the same rectangles.
+        toVisit_.assign(unreported_.begin(), unreported_.end());
+        for (const Instance* inst : changed_) {
+            const auto found = layerOf_.find(inst);
+            if (found != layerOf_.end()) toVisit_.push_back(found->second);
+        }
+        std::sort(toVisit_.begin(), toVisit_.end());
+        toVisit_.erase(std::unique(toVisit_.begin(), toVisit_.end()), toVisit_.end());
+        for (const size_t i : toVisit_) refresh(layers_[i]);
+    }
     dirty_.clipTo({0, 0, w, h});
     if (!placesIndexed_) indexPlaces();
     for (const host::PixelRect& r : dirty_.rects()) compose(r);
     return dirty_.bounds();
 }
 
+bool FormCanvas::sameScreenAndFonts() {
+    const host::ScreenMetrics& s = form_->environment().screen;
+    const uint64_t fonts = host::latestFontVersion();
+    const bool same = s.twipsPerPixelX == drawnFor_.twipsPerPixelX &&
+                      s.twipsPerPixelY == drawnFor_.twipsPerPixelY &&
+                      s.widthPixels == drawnFor_.widthPixels &&
+                      s.heightPixels == drawnFor_.heightPixels && fonts == fontsAt_;
+    drawnFor_ = s;
+    fontsAt_ = fonts;
+    return same;
+}
+
 // The layers follow the form's instances. Mostly they already do; otherwise the layers of the
-// instances still there are kept, and the places of the others are redrawn.
-void FormCanvas::matchLayers() {
+// instances still there are kept, and the places of the others are redrawn. True when the
+// layers changed.
+bool FormCanvas::matchLayers() {
+    if (form_->instancesVersion() == layersVersion_) return false;
+    layersVersion_ = form_->instancesVersion();
     const std::vector<InstanceRef>& instances = form_->instances();
     bool same = instances.size() == layers_.size();
     for (size_t i = 0; same && i < instances.size(); ++i)
         same = layers_[i].instance == instances[i];
-    if (same) return;
+    if (same) return false;
 
     std::unordered_map<const Instance*, size_t> old;
     old.reserve(layers_.size());
@@ -57,6 +90,13 @@ void FormCanvas::matchLayers() {
     for (const auto& [instance, i] : old) dirty_.add(layers_[i].place);
     layers_ = std::move(next);
     placesIndexed_ = false;  // the order changed, or layers came or went
+    layerOf_.clear();
+    unreported_.clear();
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        layerOf_.emplace(layers_[i].instance.get(), i);
+        if (!layers_[i].instance->reportsChanges()) unreported_.push_back(i);
+    }
+    return true;
 }
 
 void FormCanvas::refresh(Layer& layer) {
@@ -83,11 +123,37 @@ void FormCanvas::refresh(Layer& layer) {
 
 void FormCanvas::redrawAll() {
     update();
-    for (Layer& layer : layers_) {
-        if (layer.pixels.empty()) continue;
-        layer.instance->render(layer.pixels, {0, 0, layer.pixels.width(), layer.pixels.height()});
+    if (visit_ == Visit::Every) {
+        for (Layer& layer : layers_) redraw(layer);
+        compose({0, 0, image_.width(), image_.height()});
+        return;
     }
-    compose({0, 0, image_.width(), image_.height()});
+    // Band by band down the form, each layer redrawn just before the first band it reaches, so
+    // its pixels and the band are still in the cache when they are composed: the whole picture
+    // then passes through memory about once, however many controls the form holds.
+    ++pass_;
+    for (int32_t y0 = 0; y0 < image_.height(); y0 += kBandRows) {
+        const host::PixelRect band{0, y0, image_.width(),
+                                   std::min(image_.height(), y0 + kBandRows)};
+        const size_t row = static_cast<size_t>(y0 / kCellPixels) * cellColumns_;
+        for (size_t c = row; c < row + static_cast<size_t>(cellColumns_); ++c)
+            for (const uint32_t i : cells_[c]) {
+                Layer& layer = layers_[i];
+                if (layer.pass != pass_ && !band.intersect(layer.place).empty()) {
+                    layer.pass = pass_;
+                    redraw(layer);
+                }
+            }
+        compose(band);
+    }
+    // Those off the picture are still drawn again, as the plain way does.
+    for (Layer& layer : layers_)
+        if (layer.pass != pass_) redraw(layer);
+}
+
+void FormCanvas::redraw(Layer& layer) {
+    if (layer.pixels.empty()) return;
+    layer.instance->render(layer.pixels, {0, 0, layer.pixels.width(), layer.pixels.height()});
 }
 
 host::Image FormCanvas::releaseImage() {
@@ -125,26 +191,9 @@ void FormCanvas::compose(const host::PixelRect& region) {
                     inRegion_.push_back(i);
     std::sort(inRegion_.begin(), inRegion_.end());
     inRegion_.erase(std::unique(inRegion_.begin(), inRegion_.end()), inRegion_.end());
-    // A bottom layer covering the whole region is drawn over the background colour directly,
-    // so the region is not filled first only to be overwritten.
-    size_t first = 0;
-    if (!inRegion_.empty() && region.intersect(layers_[inRegion_[0]].place) == region) {
-        const Layer& l = layers_[inRegion_[0]];
-        for (int32_t y = region.y0; y < region.y1; ++y)
-            overColor(image_.row(y) + region.x0,
-                      l.pixels.row(y - l.place.y0) + (region.x0 - l.place.x0),
-                      static_cast<size_t>(region.width()), back);
-        first = 1;
-    } else {
-        image_.fillRect(region.x0, region.y0, region.x1, region.y1, back);
-    }
-    for (size_t k = first; k < inRegion_.size(); ++k) {
-        const Layer& l = layers_[inRegion_[k]];
-        const host::PixelRect r = region.intersect(l.place);
-        for (int32_t y = r.y0; y < r.y1; ++y)
-            overRow(image_.row(y) + r.x0, l.pixels.row(y - l.place.y0) + (r.x0 - l.place.x0),
-                    static_cast<size_t>(r.width()));
-    }
+    placed_.clear();
+    for (const uint32_t i : inRegion_) placed_.push_back({&layers_[i].pixels, layers_[i].place});
+    composeLayers(image_, region, back, placed_);
 }
 
 host::Image renderForm(Form& form) {
