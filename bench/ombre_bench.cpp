@@ -34,10 +34,11 @@ struct Bar {
 };
 
 // Fills and heap allocations per iteration of the loop that ran since `fills` and `allocs`.
+// Allocations are read first: adding a counter allocates.
 void countWork(benchmark::State& state, uint64_t fills, uint64_t allocs) {
+    bench::reportAllocations(state, allocs);
     state.counters["fills"] = benchmark::Counter(
         static_cast<double>(host::gdiCounters().fills - fills), benchmark::Counter::kAvgIterations);
-    bench::reportAllocations(state, allocs);
 }
 
 void BM_ValueByDispidMovesCover(benchmark::State& state) {
@@ -82,7 +83,9 @@ BENCHMARK(BM_ValueByDispidSamePercent);
 void BM_PaintGradient(benchmark::State& state) {
     const Size& s = kSizes[state.range(0)];
     Bar b(s);
-    b.bar.PaintGradient(*b.bar.Picture1, 0xFFFFFF, 0, s.orientation);  // the size's first paint
+    // The size's first paint, completed: what a repaint of the same size reuses.
+    b.bar.PaintGradient(*b.bar.Picture1, 0xFFFFFF, 0, s.orientation);
+    benchmark::DoNotOptimize(b.bar.Picture1->persistentImage());
     const uint64_t fills = host::gdiCounters().fills, allocs = bench::allocations();
     for (auto _ : state) {
         b.bar.PaintGradient(*b.bar.Picture1, 0xFFFFFF, 0, s.orientation);

@@ -42,13 +42,18 @@ void BM_ValueByDispid(benchmark::State& state) {
     Bar b(kSizes[0]);
     b.bar.let_ProgressStyle(static_cast<int32_t>(state.range(0)));
     host::Variant v[2] = {host::Variant(int16_t{20}), host::Variant(int16_t{80})};
+    // Both captions shaped once before counting: a text never shown before is laid out (and
+    // allocates) the first time only.
+    for (host::Variant& each : v)
+        host::invoke(b.bar, 0x6803000A, host::InvokeKind::Let, {&each, 1}, nullptr, nullptr);
     const uint64_t fills = host::gdiCounters().fills, allocs = bench::allocations();
     int i = 0;
     for (auto _ : state) {
         host::invoke(b.bar, 0x6803000A, host::InvokeKind::Let, {&v[i ^= 1], 1}, nullptr, nullptr);
     }
-    state.counters["fills"] = static_cast<double>(host::gdiCounters().fills - fills);
+    // Counted first: adding a counter allocates.
     bench::reportAllocations(state, allocs);
+    state.counters["fills"] = static_cast<double>(host::gdiCounters().fills - fills);
     state.SetLabel(state.range(0) == prg::StaticStyle ? "StaticStyle" : "DynamicStyle");
 }
 BENCHMARK(BM_ValueByDispid)->Arg(prg::StaticStyle)->Arg(prg::DynamicStyle);

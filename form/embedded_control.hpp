@@ -46,6 +46,8 @@ class EmbeddedControl {
     virtual host::Image render() = 0;
     // Redraws `region` of an image of the control's pixel size.
     virtual void render(host::Image& into, const host::PixelRect& region) = 0;
+    // Whether every change of what the control draws reaches its site's redrawNeeded().
+    virtual bool reportsChanges() const { return false; }
 
     virtual void mouseDown(host::MouseInput& e) = 0;
     virtual void mouseMove(host::MouseInput& e) = 0;

@@ -22,6 +22,11 @@ uint64_t nextSerial() {
     return ++next;
 }
 
+uint64_t nextInstancesVersion() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
 template <class T>
 void keep(std::vector<T>& list, T item) {
     if (list.size() >= kMaxRecorded) list.erase(list.begin(), list.begin() + kMaxRecorded / 2);
@@ -41,8 +46,23 @@ Instance::Instance(const ClassSource& classes, std::string_view progId, std::str
 }
 
 Instance::~Instance() {
+    listIn(nullptr);
     // The control refers to this site; it goes first.
     control_.reset();
+}
+
+FormCoordinate& FormCoordinate::operator=(double v) {
+    if (v != value_) {
+        value_ = v;
+        owner_->noteChange();
+    }
+    return *this;
+}
+
+void Instance::listIn(std::shared_ptr<ChangedInstances> changed) {
+    if (listed_ && changed_) std::erase(changed_->list, this);
+    listed_ = false;
+    changed_ = std::move(changed);
 }
 
 void Instance::resize(double widthTwips, double heightTwips) {
@@ -194,7 +214,28 @@ bool validControlName(std::string_view name) {
                        [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '_'; });
 }
 
-Form::Form(std::shared_ptr<Environment> env) : env_(std::move(env)) {}
+Form::Form(std::shared_ptr<Environment> env)
+    : env_(std::move(env)), instancesVersion_(nextInstancesVersion()) {}
+
+void Form::added() {
+    if (!changed_) changed_ = std::make_shared<ChangedInstances>();  // a form moved from
+    instances_.back()->listIn(changed_);
+    instancesVersion_ = nextInstancesVersion();
+}
+
+void Form::clear() {
+    for (const InstanceRef& inst : instances_)
+        if (changed_ && inst->changed_ == changed_) inst->listIn(nullptr);
+    instances_.clear();
+    instancesVersion_ = nextInstancesVersion();
+}
+
+void Form::takeChanged(std::vector<Instance*>& out) {
+    out.clear();
+    if (!changed_) return;
+    std::swap(out, changed_->list);
+    for (Instance* inst : out) inst->listed_ = false;
+}
 
 InstanceRef Form::find(std::string_view name) const {
     for (const InstanceRef& i : instances_)
@@ -236,6 +277,7 @@ InstanceRef Form::create(const ClassSource& classes, std::string_view progId, st
     // The design size is the size the control's constructor gave itself.
     instance->resize(instance->width(), instance->height());
     instances_.push_back(instance);
+    added();
     return instance;
 }
 
@@ -253,6 +295,7 @@ void Form::changeScreen(const host::ScreenMetrics& screen, const ErrorHandler& o
 void Form::adopt(InstanceRef instance) {
     checkNewName(instance->name());
     instances_.push_back(std::move(instance));
+    added();
 }
 
 }  // namespace form

@@ -52,6 +52,26 @@ struct RecordedEvent {
     std::vector<std::pair<std::string, host::Variant>> args;
 };
 
+// Where an instance lies on its form, in twips: reads as a number; assigning one tells the form
+// that the instance moved, so its picture is redrawn without looking at every instance.
+class FormCoordinate {
+  public:
+    explicit FormCoordinate(Instance& owner) : owner_(&owner) {}
+    FormCoordinate(const FormCoordinate&) = delete;
+    FormCoordinate& operator=(const FormCoordinate& other) { return *this = other.value_; }
+    FormCoordinate& operator=(double v);
+    operator double() const { return value_; }
+
+  private:
+    Instance* owner_;
+    double value_ = 0;
+};
+
+// The instances of a form that changed since they were last taken, each listed once.
+struct ChangedInstances {
+    std::vector<Instance*> list;
+};
+
 // One control on a form, and the site it sees.
 class Instance : public host::Site {
   public:
@@ -75,7 +95,7 @@ class Instance : public host::Site {
     uint64_t serial() const { return serial_; }
 
     // Where the control lies on the form, in twips; setting the size resizes the control.
-    double left = 0, top = 0;
+    FormCoordinate left{*this}, top{*this};
     double width() const { return control_->widthTwips(); }
     double height() const { return control_->heightTwips(); }
     void resize(double widthTwips, double heightTwips);
@@ -129,8 +149,23 @@ class Instance : public host::Site {
     const host::ScreenMetrics& screen() const override { return env_->screen; }
     void propertyChanged(std::string_view name) override;
     void raiseEvent(const host::EventInfo& event, std::span<host::Variant> args) override;
+    void redrawNeeded() override { noteChange(); }
+
+    // What it draws, its size or its place changed: the form it is on lists it.
+    void noteChange() {
+        if (!listed_ && changed_) {
+            listed_ = true;
+            changed_->list.push_back(this);
+        }
+    }
+    // Whether noteChange() hears of every change of what the control draws (a control in a
+    // module reports none, and its container asks it every time).
+    bool reportsChanges() const { return control_->reportsChanges(); }
 
   private:
+    friend class Form;
+    void listIn(std::shared_ptr<ChangedInstances> changed);
+
     std::shared_ptr<Environment> env_;
     uint64_t serial_;
     std::string progId_;
@@ -139,6 +174,8 @@ class Instance : public host::Site {
     std::unique_ptr<EmbeddedControl> control_;
     std::vector<std::string> changes_;
     std::vector<RecordedEvent> events_;
+    std::shared_ptr<ChangedInstances> changed_;  // the form's list, while on a form
+    bool listed_ = false;
 };
 
 using InstanceRef = std::shared_ptr<Instance>;
@@ -177,7 +214,13 @@ class Form {
                        double left = 0, double top = 0);
     // Adds an instance made elsewhere (its name is checked as in create).
     void adopt(InstanceRef instance);
-    void clear() { instances_.clear(); }
+    void clear();
+
+    // A number that changes whenever instances come or go; unique in the process.
+    uint64_t instancesVersion() const { return instancesVersion_; }
+    // Hands over the instances that changed since the last take (each once, in no order), into
+    // `out`, whose storage the form keeps for the next changes.
+    void takeChanged(std::vector<Instance*>& out);
 
     // The form is now shown on another screen (another density or size): the controls see the
     // new metrics and every one lays out again for them, in the twips it has. A control whose
@@ -187,8 +230,11 @@ class Form {
 
   private:
     void checkNewName(std::string_view name) const;
+    void added();
     std::shared_ptr<Environment> env_;
     std::vector<InstanceRef> instances_;
+    std::shared_ptr<ChangedInstances> changed_ = std::make_shared<ChangedInstances>();
+    uint64_t instancesVersion_;
 };
 
 }  // namespace form

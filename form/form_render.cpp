@@ -6,6 +6,7 @@
 #include "form/blend.hpp"
 #include "host/color.hpp"
 #include "host/error.hpp"
+#include "host/font.hpp"
 
 namespace form {
 
@@ -18,27 +19,59 @@ host::PixelRect FormCanvas::update() {
                                                 std::to_string(h) + " pixels; at most " +
                                                 std::to_string(kMaxFormPixels) + " a side");
     dirty_.clear();
+    // Taken every time, so the list never grows past one entry per instance.
+    form_->takeChanged(changed_);
+    bool every = visit_ == Visit::Every;
     if (image_.width() != w || image_.height() != h) {
         image_ = host::Image(w, h);
         dirty_.add({0, 0, w, h});
         placesIndexed_ = false;
+        every = true;
     }
-    matchLayers();
-    for (Layer& layer : layers_) refresh(layer);
+    if (matchLayers()) every = true;
+    if (!sameScreenAndFonts()) every = true;
+    if (every) {
+        for (Layer& layer : layers_) refresh(layer);
+    } else {
+        // In the layers' order, as the plain way visits them, so both report the same rectangles.
+        toVisit_.assign(unreported_.begin(), unreported_.end());
+        for (const Instance* inst : changed_) {
+            const auto found = layerOf_.find(inst);
+            if (found != layerOf_.end()) toVisit_.push_back(found->second);
+        }
+        std::sort(toVisit_.begin(), toVisit_.end());
+        toVisit_.erase(std::unique(toVisit_.begin(), toVisit_.end()), toVisit_.end());
+        for (const size_t i : toVisit_) refresh(layers_[i]);
+    }
     dirty_.clipTo({0, 0, w, h});
     if (!placesIndexed_) indexPlaces();
     for (const host::PixelRect& r : dirty_.rects()) compose(r);
     return dirty_.bounds();
 }
 
+bool FormCanvas::sameScreenAndFonts() {
+    const host::ScreenMetrics& s = form_->environment().screen;
+    const uint64_t fonts = host::latestFontVersion();
+    const bool same = s.twipsPerPixelX == drawnFor_.twipsPerPixelX &&
+                      s.twipsPerPixelY == drawnFor_.twipsPerPixelY &&
+                      s.widthPixels == drawnFor_.widthPixels &&
+                      s.heightPixels == drawnFor_.heightPixels && fonts == fontsAt_;
+    drawnFor_ = s;
+    fontsAt_ = fonts;
+    return same;
+}
+
 // The layers follow the form's instances. Mostly they already do; otherwise the layers of the
-// instances still there are kept, and the places of the others are redrawn.
-void FormCanvas::matchLayers() {
+// instances still there are kept, and the places of the others are redrawn. True when the
+// layers changed.
+bool FormCanvas::matchLayers() {
+    if (form_->instancesVersion() == layersVersion_) return false;
+    layersVersion_ = form_->instancesVersion();
     const std::vector<InstanceRef>& instances = form_->instances();
     bool same = instances.size() == layers_.size();
     for (size_t i = 0; same && i < instances.size(); ++i)
         same = layers_[i].instance == instances[i];
-    if (same) return;
+    if (same) return false;
 
     std::unordered_map<const Instance*, size_t> old;
     old.reserve(layers_.size());
@@ -57,6 +90,13 @@ void FormCanvas::matchLayers() {
     for (const auto& [instance, i] : old) dirty_.add(layers_[i].place);
     layers_ = std::move(next);
     placesIndexed_ = false;  // the order changed, or layers came or went
+    layerOf_.clear();
+    unreported_.clear();
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        layerOf_.emplace(layers_[i].instance.get(), i);
+        if (!layers_[i].instance->reportsChanges()) unreported_.push_back(i);
+    }
+    return true;
 }
 
 void FormCanvas::refresh(Layer& layer) {

@@ -3,6 +3,7 @@
 // by redrawing only what the controls report as changed.
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "form/dirty_rects.hpp"
@@ -17,7 +18,11 @@ inline constexpr int32_t kMaxFormPixels = 16384;
 
 class FormCanvas {
   public:
-    explicit FormCanvas(Form& form) : form_(&form) {}
+    // Which layers an update asks what changed: those whose instances reported a change (and
+    // those that cannot report), or, the plain way and the reference, every one.
+    enum class Visit { Changed, Every };
+
+    explicit FormCanvas(Form& form, Visit visit = Visit::Changed) : form_(&form), visit_(visit) {}
 
     // Brings the picture up to date and returns the pixels of the form that changed since the
     // last call: all of it the first time, nothing when no control changed. The changed pixels
@@ -38,15 +43,26 @@ class FormCanvas {
         host::Image pixels;
         host::PixelRect place;
     };
-    void matchLayers();
+    bool matchLayers();
+    bool sameScreenAndFonts();
     void refresh(Layer& layer);
     void compose(const host::PixelRect& region);
     void indexPlaces();
 
     Form* form_;
+    Visit visit_;
     host::Image image_;
     // In the order of the form's instances: the last drawn on top.
     std::vector<Layer> layers_;
+    uint64_t layersVersion_ = 0;  // the form's instancesVersion() the layers follow
+    std::unordered_map<const Instance*, size_t> layerOf_;
+    std::vector<size_t> unreported_;  // layers whose instance cannot report its changes
+    std::vector<Instance*> changed_;  // reused by update
+    std::vector<size_t> toVisit_;     // reused by update
+    // What the layers were last drawn for: another screen, or a font changed anywhere, and
+    // every layer is asked again.
+    host::ScreenMetrics drawnFor_;
+    uint64_t fontsAt_ = 0;
     DirtyRects dirty_;
     // Which layers reach each cell of a coarse grid over the form, so a small redraw looks at
     // the few layers there, not at every one.

@@ -30,6 +30,7 @@ class LocalControl final : public EmbeddedControl {
     void render(host::Image& into, const host::PixelRect& region) override {
         host::render(control_, into, region);
     }
+    bool reportsChanges() const override { return true; }
 
     void mouseDown(host::MouseInput& e) override { control_.mouseDown(e); }
     void mouseMove(host::MouseInput& e) override { control_.mouseMove(e); }

@@ -28,6 +28,7 @@ Font::Font(std::string name, double size, bool bold, int16_t charset)
 
 void Font::touch() {
     version_ = nextVersion();
+    changed();
 }
 
 void Font::setName(std::string name) {

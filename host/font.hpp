@@ -40,6 +40,10 @@ class Font : public Object {
     bool sameValue(const Object& other) const override;
     ObjectRef clone() const override { return std::make_shared<Font>(*this); }
 
+  protected:
+    // Runs after every attribute change: a font shared with another binary passes it on there.
+    virtual void changed() {}
+
   private:
     void touch();
     std::string name_ = "MS Sans Serif";

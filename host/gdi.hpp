@@ -80,17 +80,13 @@ class HandleTable {
   public:
     constexpr explicit HandleTable(uint32_t kind) : kind_(kind) {}
 
+    // A freed slot is taken first, the one freed last: a brush made and deleted per band keeps
+    // reusing one slot, so both ends stay a few loads and stores.
     uint32_t add(T value) {
-        uint32_t index;
-        if (!free_.empty()) {
-            index = free_.back();
-            free_.pop_back();
-        } else {
-            if (slots_.size() >= kMaxSlots) return 0;
-            index = static_cast<uint32_t>(slots_.size());
-            slots_.push_back({});
-        }
+        if (freeHead_ == 0) return addSlot(value);
+        const uint32_t index = freeHead_ - 1;
         Slot& s = slots_[index];
+        freeHead_ = s.nextFree;
         s.handle = kind_ | (s.generation << kGenShift) | index;
         s.value = value;
         return s.handle;
@@ -99,18 +95,20 @@ class HandleTable {
     // A live slot holds its own handle, so one comparison checks kind, generation and life.
     T* find(uint32_t handle) {
         const uint32_t index = handle & 0xFFFFu;
-        if (index >= slots_.size() || handle == 0) return nullptr;
+        if (index >= count_ || handle == 0) return nullptr;
         Slot& s = slots_[index];
         return s.handle == handle ? &s.value : nullptr;
     }
 
     bool remove(uint32_t handle) {
-        if (!find(handle)) return false;
         const uint32_t index = handle & 0xFFFFu;
+        if (index >= count_ || handle == 0) return false;
         Slot& s = slots_[index];
+        if (s.handle != handle) return false;
         s.handle = 0;
         s.generation = (s.generation + 1) & kGenMask;
-        free_.push_back(index);
+        s.nextFree = freeHead_;
+        freeHead_ = index + 1;
         return true;
     }
 
@@ -118,11 +116,26 @@ class HandleTable {
     struct Slot {
         T value{};
         uint32_t generation = 0;
-        uint32_t handle = 0;  // 0 while free
+        uint32_t handle = 0;    // 0 while free
+        uint32_t nextFree = 0;  // while free: the next free slot's index + 1, 0 for none
     };
+
+    // No slot free: a new one at the end, while the index fits a handle.
+    [[gnu::noinline]] uint32_t addSlot(T value) {
+        if (count_ >= kMaxSlots) return 0;
+        const uint32_t index = count_;
+        slots_.push_back({});
+        count_ = static_cast<uint32_t>(slots_.size());
+        Slot& s = slots_[index];
+        s.handle = kind_ | (s.generation << kGenShift) | index;
+        s.value = value;
+        return s.handle;
+    }
+
     uint32_t kind_;
     std::vector<Slot> slots_;
-    std::vector<uint32_t> free_;
+    uint32_t count_ = 0;     // slots_.size(), kept so a look-up does not divide by the slot size
+    uint32_t freeHead_ = 0;  // the free slot taken next: index + 1, 0 for none
 };
 
 // Hidden: every binary linking the run-time keeps its own handles and counters, as a library's

@@ -37,6 +37,9 @@ class Site {
     virtual void propertyChanged(std::string_view name) = 0;
     // RaiseEvent: runs the container's handler synchronously; it may change the arguments.
     virtual void raiseEvent(const EventInfo& event, std::span<Variant> args) = 0;
+    // The control has something new to draw (its dirty region grew): a container keeping a
+    // picture of many controls then visits this one, not every one. Called often, so cheap.
+    virtual void redrawNeeded() {}
 };
 
 // A site with settable ambient properties that records notifications and forwards events to an

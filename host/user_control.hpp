@@ -68,7 +68,10 @@ class UserControl : public Container, public Dispatchable {
     void setExtent(double widthTwips, double heightTwips);
 
     // ---- repaint bookkeeping ----
-    void noteDirty(Control* c) { dirty_.push_back(c); }
+    void noteDirty(Control* c) {
+        dirty_.push_back(c);
+        site_->redrawNeeded();
+    }
     // The pixels that need redrawing since the last call (empty when nothing changed).
     PixelRect takeDirtyRegion();
 

@@ -86,9 +86,9 @@ void Prg::CenterCaption() {
     const float ch = CaptionLbl->Height();
     const int32_t SW = host::clng(sw), CW = host::clng(cw);
     const int32_t SH = host::clng(sh), CH = host::clng(ch);
-    // Halves of 32-bit numbers: their difference cannot overflow.
-    const int32_t top = host::intDiv(SH, 2) - host::intDiv(CH, 2);
-    const int32_t left = host::intDiv(SW, 2) - host::intDiv(CW, 2);
+    // Halves of 32-bit numbers, rounded toward zero: their difference cannot overflow.
+    const int32_t top = SH / 2 - CH / 2;
+    const int32_t left = SW / 2 - CW / 2;
     CaptionLbl->Move(left, top);
 }
 

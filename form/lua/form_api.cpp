@@ -391,7 +391,7 @@ int setAmbient(lua_State* L) {
         if (key == "user_mode")
             env.userMode = checkBool(L, lua_gettop(L), "set_ambient");
         else if (key == "font")
-            env.font = fontNow(checkFont(L, lua_gettop(L), "set_ambient"));
+            env.font = checkFont(L, lua_gettop(L), "set_ambient");
         else
             badArgument(1, "set_ambient", "user_mode and font are the ambient properties");
         lua_pop(L, 1);

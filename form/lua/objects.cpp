@@ -8,26 +8,19 @@
 #include "form/lua/values.hpp"
 #include "host/ascii.hpp"
 #include "host/picture.hpp"
-#include "modules/client/foreign_values.hpp"
 
 namespace form::lua {
 
-host::ObjectRef& checkFont(lua_State* L, int index, const char* fn) {
-    auto* f = testUserdata<host::ObjectRef>(L, index, kFontMeta);
+host::FontRef& checkFont(lua_State* L, int index, const char* fn) {
+    auto* f = testUserdata<host::FontRef>(L, index, kFontMeta);
     if (!f) badArgument(index, fn, "a font expected");
     return *f;
-}
-
-// What the font is now.
-host::FontRef fontNow(const host::ObjectRef& o) {
-    if (auto local = std::dynamic_pointer_cast<host::Font>(o)) return local;
-    return ctl::client::fontValue(*o);
 }
 
 namespace {
 
 int fontIndex(lua_State* L) {
-    host::FontRef font = fontNow(checkFont(L, 1, "index"));
+    const host::FontRef& font = checkFont(L, 1, "index");
     const std::string key = host::asciiLowered(checkString(L, 2, "index"));
     if (key == "name") {
         lua_pushlstring(L, font->name().data(), font->name().size());
@@ -76,17 +69,13 @@ void setFontAttribute(lua_State* L, host::Font& font, const std::string& name, i
 }
 
 int fontNewIndex(lua_State* L) {
-    const host::ObjectRef& o = checkFont(L, 1, "assignment");
-    host::FontRef font = fontNow(o);
+    host::FontRef font = checkFont(L, 1, "assignment");
     setFontAttribute(L, *font, checkString(L, 2, "assignment"), 3);
-    // A module's font changes through its interface: the change was checked on a value, as a
-    // local font's is, and the value goes to the module.
-    if (font != o) ctl::client::assignFont(*o, *font);
     return 0;
 }
 
 int fontToString(lua_State* L) {
-    host::FontRef font = fontNow(checkFont(L, 1, "tostring"));
+    const host::FontRef& font = checkFont(L, 1, "tostring");
     const std::string s = "Font(" + font->name() + ", " + host::formatDouble(font->size()) +
                           (font->bold() ? ", bold" : "") + ")";
     lua_pushlstring(L, s.data(), s.size());
@@ -94,9 +83,9 @@ int fontToString(lua_State* L) {
 }
 
 int fontEq(lua_State* L) {
-    auto* a = testUserdata<host::ObjectRef>(L, 1, kFontMeta);
-    auto* b = testUserdata<host::ObjectRef>(L, 2, kFontMeta);
-    lua_pushboolean(L, a && b && (*a == *b || ctl::client::sameModuleObject(**a, **b)));
+    auto* a = testUserdata<host::FontRef>(L, 1, kFontMeta);
+    auto* b = testUserdata<host::FontRef>(L, 2, kFontMeta);
+    lua_pushboolean(L, a && b && *a == *b);
     return 1;
 }
 
@@ -110,7 +99,7 @@ int newFont(lua_State* L) {
         setFontAttribute(L, *font, key, lua_gettop(L));
         lua_pop(L, 1);
     }
-    newUserdata<host::ObjectRef>(L, kFontMeta, host::ObjectRef(font));
+    newUserdata<host::FontRef>(L, kFontMeta, std::move(font));
     return 1;
 }
 
@@ -233,7 +222,7 @@ void registerObjects(lua_State* L) {
              {"__newindex", guarded<fontNewIndex>},
              {"__tostring", guarded<fontToString>},
              {"__eq", fontEq},
-             {"__gc", destroy<host::ObjectRef>}});
+             {"__gc", destroy<host::FontRef>}});
     newMeta(L, kPictureMeta,
             {{"__index", guarded<pictureIndex>},
              {"__tostring", guarded<pictureToString>},

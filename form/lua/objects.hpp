@@ -10,11 +10,9 @@
 
 namespace form::lua {
 
-// A font a script holds is a run-time font, or the kept interface of the font of a control in
-// a module; either way it is the control's own font, not a copy.
-host::ObjectRef& checkFont(lua_State* L, int index, const char* fn);
-// What the font is now.
-host::FontRef fontNow(const host::ObjectRef& o);
+// A font a script holds is the run-time font of its control (a control in a module hands out
+// one shared with the module's own): the control's font itself, not a copy.
+host::FontRef& checkFont(lua_State* L, int index, const char* fn);
 
 // Their metatables and globals.
 void registerObjects(lua_State* L);

@@ -73,8 +73,8 @@ void pushVariant(lua_State* L, const host::Variant& v, bool colour) {
             const host::ObjectRef& o = v.asObject();
             if (!o) {
                 pushNothing(L);
-            } else if (std::dynamic_pointer_cast<host::Font>(o) || ctl::client::isModuleFont(*o)) {
-                newUserdata<host::ObjectRef>(L, kFontMeta, o);
+            } else if (auto font = std::dynamic_pointer_cast<host::Font>(o)) {
+                newUserdata<host::FontRef>(L, kFontMeta, std::move(font));
             } else if (auto pic = std::dynamic_pointer_cast<host::Picture>(o)) {
                 newUserdata<host::PictureRef>(L, kPictureMeta, pic);
             } else if (auto copy = ctl::client::pictureValue(*o)) {
@@ -151,7 +151,7 @@ host::Variant toVariant(lua_State* L, int index, bool colour) {
             return host::Variant(arrayFromTable(L, index, colour));
         case LUA_TUSERDATA:
             if (auto* t = testUserdata<host::Variant>(L, index, kTypedMeta)) return *t;
-            if (auto* f = testUserdata<host::ObjectRef>(L, index, kFontMeta))
+            if (auto* f = testUserdata<host::FontRef>(L, index, kFontMeta))
                 return host::Variant(*f);
             if (auto* p = testUserdata<host::PictureRef>(L, index, kPictureMeta))
                 return host::Variant(*p);

@@ -103,8 +103,6 @@ void Proxy::on(host::DISPID id, EventHandler handler) const {
 }
 
 Font fontOf(const host::Variant& v) {
-    const host::ObjectRef o = v.toObject();
-    if (o && ctl::client::isModuleFont(*o)) return ctl::client::fontValue(*o);
     return v.toObjectOf<host::Font>();
 }
 

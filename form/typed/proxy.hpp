@@ -51,10 +51,9 @@ class Proxy {
 
 // ---- conversions between typed values and variants --------------------------------------------
 
-// A font or picture a getter returned, as the run-time's own type. A linked control's font is
-// its own object, and a font the container set comes back as that same object from a module's
-// control too; only a module control's own font, never set, comes as a copy of its attributes
-// now (set a font to share one).
+// A font or picture a getter returned, as the run-time's own type. A font is the control's own
+// object wherever the control lives (a module's comes shared with the module's font); a
+// picture of a module's control comes as a copy.
 Font fontOf(const host::Variant& v);
 Picture pictureOf(const host::Variant& v);
 

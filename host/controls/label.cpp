@@ -72,11 +72,29 @@ int32_t Label::borderPixels() const {
     return borderStyle_ == 1 ? scaledLineWidth(2, twipsPerPixelX()) : 0;
 }
 
+TextExtent Label::captionExtent() const {
+    const double ty = twipsPerPixelY();
+    if (recentFontVersion_ != font_->version() || recentTy_ != ty) {
+        recentCount_ = recentNext_ = 0;
+        recentFontVersion_ = font_->version();
+        recentTy_ = ty;
+    }
+    for (size_t i = 0; i < recentCount_; ++i)
+        if (recent_[i].text == caption_) return recent_[i].extent;
+    const TextExtent e = textExtent();
+    Measured& slot = recent_[recentNext_];
+    slot.text = caption_;
+    slot.extent = e;
+    recentNext_ = (recentNext_ + 1) % recent_.size();
+    if (recentCount_ < recent_.size()) ++recentCount_;
+    return e;
+}
+
 void Label::refreshAutoSize() const {
     const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
     if (!sizeStale_ && sizedFontVersion_ == font_->version() && sizedTx_ == tx && sizedTy_ == ty)
         return;
-    const TextExtent e = textExtent();
+    const TextExtent e = captionExtent();
     const int32_t edge = borderPixels();
     autoW_ = (e.width + 2 * edge) * tx;
     autoH_ = (e.height + 2 * edge) * ty;

@@ -2,6 +2,7 @@
 // A label: text in a font and colour on a transparent or opaque background, optionally sized to
 // its text, optionally with a sunken 3D edge.
 
+#include <array>
 #include <string>
 
 #include "host/color.hpp"
@@ -47,6 +48,9 @@ class Label : public Control {
 
   private:
     void refreshAutoSize() const;
+    // The caption's extent for sizing: from the captions measured lately in the same font and
+    // density, else laid out.
+    TextExtent captionExtent() const;
     std::string caption_;
     FontRef font_;
     OLE_COLOR foreColor_ = 0x80000012u;
@@ -61,6 +65,16 @@ class Label : public Control {
     mutable double sizedTx_ = 0, sizedTy_ = 0;  // the density the size was measured at
     mutable bool sizeStale_ = true;
     mutable uint64_t drawnFontVersion_ = 0;
+    // A caption that comes back (a bar moving to and fro) is sized without a look-up in the
+    // layout's tables. Valid for one font version and density.
+    struct Measured {
+        std::string text;
+        TextExtent extent;
+    };
+    mutable std::array<Measured, 4> recent_;
+    mutable size_t recentCount_ = 0, recentNext_ = 0;
+    mutable uint64_t recentFontVersion_ = 0;
+    mutable double recentTy_ = 0;
 };
 
 }  // namespace host

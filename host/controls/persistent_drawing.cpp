@@ -44,6 +44,7 @@ void PersistentDrawing::ensureCovers(int32_t width, int32_t height) {
     for (int32_t y = 0; y < drawn_.height(); ++y)
         std::memcpy(grown.row(y), drawn_.row(y), static_cast<size_t>(drawn_.width()) * 4);
     drawn_ = std::move(grown);
+    stale_.track(drawn_);
 }
 
 void PersistentDrawing::start(const RECT& r, uint32_t argb) {

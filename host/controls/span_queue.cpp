@@ -12,8 +12,16 @@ SpanQueue::Row SpanQueue::compose() {
     r.x0 = spans_.front().x0, r.x1 = spans_.front().x1;
     for (const Span& s : spans_) r.x0 = std::min(r.x0, s.x0), r.x1 = std::max(r.x1, s.x1);
     row_.assign(static_cast<size_t>(r.x1 - r.x0), 0);  // alpha 0: not covered by any span
-    for (const Span& s : spans_)
-        fillPixels(row_.data() + (s.x0 - r.x0), static_cast<size_t>(s.x1 - s.x0), s.argb);
+    for (const Span& s : spans_) {
+        uint32_t* p = row_.data() + (s.x0 - r.x0);
+        const size_t n = static_cast<size_t>(s.x1 - s.x0);
+        if (n <= 8) {
+            // A gradient's bands are a few pixels wide: a call per band would cost more.
+            for (size_t i = 0; i < n; ++i) p[i] = s.argb;
+        } else {
+            fillPixels(p, n, s.argb);
+        }
+    }
     bool covered = true;
     for (uint32_t p : row_) covered &= (p >> 24) != 0;
     r.covered = covered;

@@ -5,6 +5,11 @@
 
 namespace host {
 
+void StaleRows::track(const Image& image) {
+    stale_.assign(static_cast<size_t>(image.height()), 0);
+    count_ = 0;
+}
+
 void StaleRows::markAll(const Image& image) {
     stale_.assign(static_cast<size_t>(image.height()), 1);  // keeps the capacity it had
     count_ = image.height();

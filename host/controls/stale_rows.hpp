@@ -13,6 +13,9 @@ namespace host {
 
 class StaleRows {
   public:
+    // A new image, none of its rows stale; its marks are allocated now, so a repaint after a
+    // clear allocates nothing.
+    void track(const Image& image);
     // Every row of `image` is stale.
     void markAll(const Image& image);
     bool any() const { return count_ > 0; }

@@ -80,10 +80,26 @@ void drawFrame3D(Image& target, const PixelRect& rect, const Frame3D& frame, con
     const int32_t y0 = std::max(innermost.y0, c.y0), y1 = std::min(innermost.y1 - 1, c.y1);
     const int32_t left0 = std::max(rect.x0, c.x0), left1 = std::min(rect.x0 + n, c.x1);
     const int32_t right0 = std::max(rect.x1 - n, c.x0), right1 = std::min(rect.x1, c.x1);
+    if (y0 >= y1) return;
+    // Each row's side pixels, left to right, as they are stored.
+    uint32_t leftRun[kMaxRings], rightRun[kMaxRings];
+    const int32_t nl = std::max(0, left1 - left0), nr = std::max(0, right1 - right0);
+    for (int32_t i = 0; i < nl; ++i) leftRun[i] = tl[left0 + i - rect.x0];
+    for (int32_t i = 0; i < nr; ++i) rightRun[i] = br[rect.x1 - 1 - (right0 + i)];
+    if (nl == 2 && nr == 2) {
+        // The usual two-pixel edge, whole: four stores a row.
+        const uint32_t l0 = leftRun[0], l1 = leftRun[1], r0 = rightRun[0], r1 = rightRun[1];
+        for (int32_t y = y0; y < y1; ++y) {
+            uint32_t* row = target.row(y);
+            row[left0] = l0, row[left0 + 1] = l1;
+            row[right0] = r0, row[right0 + 1] = r1;
+        }
+        return;
+    }
     for (int32_t y = y0; y < y1; ++y) {
         uint32_t* row = target.row(y);
-        for (int32_t x = left0; x < left1; ++x) row[x] = tl[x - rect.x0];
-        for (int32_t x = right0; x < right1; ++x) row[x] = br[rect.x1 - 1 - x];
+        for (int32_t i = 0; i < nl; ++i) row[left0 + i] = leftRun[i];
+        for (int32_t i = 0; i < nr; ++i) row[right0 + i] = rightRun[i];
     }
 }
 

@@ -98,6 +98,8 @@ HRESULT HostSite::Invoke(DISPID id, const Guid&, uint32_t, uint16_t, DispParams*
     const uint32_t n = params ? params->count : 0;
     if (n != event->params.size()) return DISP_E_BADPARAMCOUNT;
     try {
+        // The handler sees the module's fonts as they are at the event.
+        common::followForeignFonts();
         std::vector<host::Variant> args = common::argumentsOf(params, Foreign::Keep);
         site_.raiseEvent(*event, args);
         common::writeBack(params, args);

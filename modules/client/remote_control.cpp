@@ -89,6 +89,8 @@ HRESULT RemoteControl::invokeRemote(DISPID id, host::InvokeKind kind, std::span<
         DispParams dp = passed.params();
         const HRESULT hr = dispatch_->Invoke(id, IID_NULL, 0, common::dispatchFlags(kind), &dp,
                                              result ? &res : nullptr, &excep, nullptr);
+        // The call may have changed a font the container holds of the module's.
+        common::followForeignFonts();
         // By-reference arguments hold what the member left in them, failure or not.
         auto copyBack = [&] {
             if (!byRef) return;

@@ -175,77 +175,113 @@ Adapter* adapterFor(const std::shared_ptr<Obj>& obj) {
     return new Adapter(obj);
 }
 
-// Run-time fonts that follow a font interface of another binary: by interface (held as long
-// as its font lives) and by font. An entry goes when its font goes.
-struct Follower {
-    ComPtr<IFont> source;
-    std::weak_ptr<host::Font> font;
+void put(HRESULT hr) {
+    if (!succeeded(hr)) host::raise(host::err::InvalidPropertyValue);
+}
+
+// A run-time font shared with a font interface of another binary: it takes the interface's
+// attributes when told to follow it, and passes each change of its own on to it, so whoever
+// holds it works with the other binary's font as with a font of this one.
+class SharedFont final : public host::Font {
+  public:
+    SharedFont(const host::Font& value, ComPtr<IFont> source)
+        : host::Font(value), source_(std::move(source)) {}
+    ~SharedFont() override;
+
+    IFont* source() const { return source_.get(); }
+
+    // Takes the attributes the interface has now; each that differs is set, so text laid out
+    // in the font sees the change as it sees a change of a font of its own.
+    void follow() {
+        host::FontRef now;
+        try {
+            now = copyFont(source_.get());
+        } catch (const host::RuntimeError&) {
+            return;  // unreadable: the font keeps the value it had
+        }
+        if (sameValue(*now)) return;
+        following_ = true;
+        try {
+            if (name() != now->name()) setName(now->name());
+            if (size() != now->size()) setSize(now->size());
+            if (bold() != now->bold()) setBold(now->bold());
+            if (italic() != now->italic()) setItalic(now->italic());
+            if (underline() != now->underline()) setUnderline(now->underline());
+            if (strikethrough() != now->strikethrough()) setStrikethrough(now->strikethrough());
+            if (charset() != now->charset()) setCharset(now->charset());
+        } catch (...) {
+            following_ = false;
+            throw;
+        }
+        following_ = false;
+    }
+
+  protected:
+    // Only the attributes that differ from the interface's are written. One the other binary
+    // refuses leaves the font as the interface has it, and raises 380.
+    void changed() override {
+        if (following_) return;
+        try {
+            const host::FontRef now = copyFont(source_.get());
+            IFont* f = source_.get();
+            if (now->name() != name()) put(f->put_Name(name().c_str()));
+            if (now->size() != size()) put(f->put_Size(size()));
+            if (now->bold() != bold()) put(f->put_Bold(bold()));
+            if (now->italic() != italic()) put(f->put_Italic(italic()));
+            if (now->underline() != underline()) put(f->put_Underline(underline()));
+            if (now->strikethrough() != strikethrough()) put(f->put_Strikethrough(strikethrough()));
+            if (now->charset() != charset()) put(f->put_Charset(charset()));
+        } catch (const host::RuntimeError&) {
+            follow();
+            throw;
+        }
+    }
+
+  private:
+    ComPtr<IFont> source_;
+    bool following_ = false;
 };
-struct FollowerTable {
-    std::unordered_map<const IFont*, Follower> byInterface;
-    std::unordered_map<const host::Font*, IFont*> byFont;
-};
-FollowerTable& followers() {
-    static FollowerTable t;
+
+// The shared fonts of this binary by the interface they share, so that one interface has one
+// run-time font. An entry goes with its font.
+std::unordered_map<const IFont*, std::weak_ptr<SharedFont>>& sharedFonts() {
+    static std::unordered_map<const IFont*, std::weak_ptr<SharedFont>> t;
     return t;
 }
 
-host::FontRef followerOf(IFont* f) {
-    FollowerTable& t = followers();
-    if (auto it = t.byInterface.find(f); it != t.byInterface.end())
-        if (host::FontRef font = it->second.font.lock()) return font;
-    const host::FontRef value = copyFont(f);
-    host::FontRef font(new host::Font(*value), [](host::Font* p) {
-        FollowerTable& t = followers();
-        if (auto it = t.byFont.find(p); it != t.byFont.end()) {
-            if (auto jt = t.byInterface.find(it->second);
-                jt != t.byInterface.end() && jt->second.font.expired())
-                t.byInterface.erase(jt);
-            t.byFont.erase(it);
-        }
-        delete p;
-    });
-    t.byInterface[f] = {ComPtr<IFont>::share(f), font};
-    t.byFont[font.get()] = f;
+SharedFont::~SharedFont() {
+    auto& t = sharedFonts();
+    if (auto it = t.find(source_.get()); it != t.end() && it->second.expired()) t.erase(it);
+}
+
+host::FontRef sharedFontOf(IFont* f) {
+    auto& t = sharedFonts();
+    if (auto it = t.find(f); it != t.end())
+        if (std::shared_ptr<SharedFont> font = it->second.lock()) return font;
+    auto font = std::make_shared<SharedFont>(*copyFont(f), ComPtr<IFont>::share(f));
+    t[f] = font;
     return font;
 }
 
 }  // namespace
 
 void followForeignFonts() {
-    FollowerTable& t = followers();
-    if (t.byInterface.empty()) return;
-    std::vector<std::pair<host::FontRef, IFont*>> live;
-    for (auto& [iface, follower] : t.byInterface)
-        if (host::FontRef font = follower.font.lock())
-            live.emplace_back(font, follower.source.get());
-    for (auto& [font, source] : live) {
-        host::FontRef now;
-        try {
-            now = copyFont(source);
-        } catch (const host::RuntimeError&) {
-            continue;  // unreadable: the font keeps the value it had
-        }
-        if (font->sameValue(*now)) continue;
-        if (font->name() != now->name()) font->setName(now->name());
-        if (font->size() != now->size()) font->setSize(now->size());
-        if (font->bold() != now->bold()) font->setBold(now->bold());
-        if (font->italic() != now->italic()) font->setItalic(now->italic());
-        if (font->underline() != now->underline()) font->setUnderline(now->underline());
-        if (font->strikethrough() != now->strikethrough())
-            font->setStrikethrough(now->strikethrough());
-        if (font->charset() != now->charset()) font->setCharset(now->charset());
-    }
+    auto& t = sharedFonts();
+    if (t.empty()) return;
+    std::vector<std::shared_ptr<SharedFont>> live;
+    live.reserve(t.size());
+    for (auto& [iface, font] : t)
+        if (std::shared_ptr<SharedFont> f = font.lock()) live.push_back(std::move(f));
+    for (const auto& font : live) font->follow();
 }
 
-// A font that follows another binary's interface crosses back as that interface: the object
+// A font shared with another binary's interface crosses back as that interface: the object
 // behind it is the one that was given.
 IFont* fontInterface(const host::FontRef& font) {
     if (!font) return nullptr;
-    const FollowerTable& t = followers();
-    if (auto it = t.byFont.find(font.get()); it != t.byFont.end()) {
-        it->second->AddRef();
-        return it->second;
+    if (const auto* shared = dynamic_cast<const SharedFont*>(font.get())) {
+        shared->source()->AddRef();
+        return shared->source();
     }
     return adapterFor<FontAdapter>(font);
 }
@@ -282,11 +318,7 @@ host::PictureRef copyPicture(IPicture* p) {
 }
 
 host::ObjectRef ForeignObject::clone() const {
-    if (isFont_) {
-        if (auto f = font()) return copyFont(f.get());
-    } else if (auto p = picture()) {
-        return copyPicture(p.get());
-    }
+    if (auto p = picture()) return copyPicture(p.get());
     host::raise(host::err::TypeMismatch);
 }
 
@@ -362,15 +394,14 @@ host::Variant fromInterface(IUnknown* unk, Foreign foreign) {
         if (auto it = t.byInterface.find(f.get()); it != t.byInterface.end())
             return host::Variant(it->second->font());
         if (foreign == Foreign::Copy) return host::Variant(copyFont(f.get()));
-        if (foreign == Foreign::Share) return host::Variant(followerOf(f.get()));
-        return host::Variant(std::make_shared<ForeignObject>(ComPtr<IUnknown>::share(unk), true));
+        return host::Variant(sharedFontOf(f.get()));
     }
     if (auto p = queryInterface<IPicture>(unk, IID_IPicture)) {
         auto& t = PictureAdapter::table();
         if (auto it = t.byInterface.find(p.get()); it != t.byInterface.end())
             return host::Variant(it->second->picture());
         if (foreign != Foreign::Keep) return host::Variant(copyPicture(p.get()));
-        return host::Variant(std::make_shared<ForeignObject>(ComPtr<IUnknown>::share(unk), false));
+        return host::Variant(std::make_shared<ForeignObject>(ComPtr<IUnknown>::share(unk)));
     }
     host::raise(host::err::TypeMismatch);
 }

@@ -24,35 +24,35 @@ std::string fromStr(const char* s);  // honours the length prefix
 IFont* fontInterface(const host::FontRef& font);
 IPicture* pictureInterface(const host::PictureRef& picture);
 
-// A font or picture interface of another binary, as a run-time object that keeps the
-// interface; passed back across the boundary it is the same interface again.
+// A picture interface of another binary, as a run-time object that keeps the interface; passed
+// back across the boundary it is the same interface again.
 class ForeignObject : public host::Object {
   public:
-    ForeignObject(ComPtr<IUnknown> unk, bool isFont) : unk_(std::move(unk)), isFont_(isFont) {}
-    std::string_view typeName() const override { return isFont_ ? "Font" : "Picture"; }
+    explicit ForeignObject(ComPtr<IUnknown> unk) : unk_(std::move(unk)) {}
+    std::string_view typeName() const override { return "Picture"; }
     host::ObjectRef clone() const override;  // a copy of the value as a run-time object
     IUnknown* get() const { return unk_.get(); }
-    ComPtr<IFont> font() const { return queryInterface<IFont>(unk_.get(), IID_IFont); }
     ComPtr<IPicture> picture() const { return queryInterface<IPicture>(unk_.get(), IID_IPicture); }
 
   private:
     ComPtr<IUnknown> unk_;
-    bool isFont_;
 };
 
 // What to make of a font or picture interface that another binary implements.
 enum class Foreign {
     Copy,   // a run-time Font or Picture with the same value
-    Share,  // fonts: a run-time Font that follows the interface (followForeignFonts), handed
-            // back across the boundary as the interface again; pictures, immutable, as Copy
-            // (what a control keeps)
-    Keep,   // a ForeignObject holding the interface (what a container gets from a getter)
+    Share,  // fonts: a run-time Font shared with the interface (it follows the interface and
+            // passes its own changes on to it), handed back across the boundary as the
+            // interface again; pictures, immutable, as Copy (what a control keeps)
+    Keep,   // fonts as Share; pictures: a ForeignObject holding the interface (what a
+            // container gets from a getter)
 };
 
-// Brings every run-time font that follows a font interface of another binary up to date with
+// Brings every run-time font shared with a font interface of another binary up to date with
 // it. Each attribute that changed is set on the run-time font, so text laid out in it sees the
 // change as it sees a change of a font of its own. A module runs it before every call into its
-// controls: one font object of the container can restyle bars in any module.
+// controls, a container after every call into a module: one font object can restyle bars in any
+// module, and a font a container holds shows what the module's font is now.
 void followForeignFonts();
 
 // `out` must be cleared or initialised; it becomes the caller's.

@@ -294,6 +294,73 @@ TEST_P(AutomationTest, FontsArePropertyObjectsSharedWithTheControl) {
     )lua");
 }
 
+// A control's own font, never set, is the same object to a script wherever the control lives:
+// the same reads, the same writes refused with the same errors, each write seen through the
+// control's getter at once.
+TEST_P(AutomationTest, AControlsOwnFontReadsAndWritesAlikeLinkedOrInAModule) {
+    run(R"lua(
+        local o = create("OmbrebarLib.Ombre")
+        local f = o.Font
+        assert(f == o.Font, "one object")
+        -- member, value written, what it and another member read after (fails: an error number)
+        local cases = {
+            {"Name", "DejaVu Serif", "DejaVu Serif"},
+            {"size", 13.5, 13.5},
+            {"Size", 0, fails = 380},
+            {"Size", 4096, fails = 380},
+            {"Size", "big", fails = 13},
+            {"Bold", true, true, "Weight", 700},
+            {"Weight", 400, 400, "Bold", false},
+            {"Weight", 700, 700, "BOLD", true},
+            {"Weight", 1001, fails = 380},
+            {"Italic", true, true},
+            {"Underline", true, true},
+            {"Strikethrough", true, true},
+            {"Strikethrough", false, false},
+            {"Charset", 204, 204},
+            {"Charset", 70000, fails = 6},
+            {"Colour", 1, fails = 438},
+        }
+        for i, c in ipairs(cases) do
+            local member, value = c[1], c[2]
+            local ok, before = pcall(function() return f[member] end)
+            local wrote, e = pcall(function() f[member] = value end)
+            local where = "case " .. i .. " (" .. member .. ")"
+            if c.fails then
+                assert(not wrote and e.number == c.fails,
+                       where .. ": " .. (wrote and "written" or tostring(e.number)))
+                if ok then assert(f[member] == before, where .. ": the font kept its value") end
+            else
+                assert(wrote, where .. ": " .. tostring(e and e.description))
+                assert(f[member] == c[3] and o.Font[member] == c[3], where)
+                if c[4] then assert(o.Font[c[4]] == c[5], where .. ": " .. c[4]) end
+            end
+        end
+        assert(tostring(f) == "Font(DejaVu Serif, 13.5, bold)", tostring(f))
+        local ok, e = pcall(function() return f.Colour end)
+        assert(not ok and e.number == 438)
+        -- The control takes its own font back as it is.
+        o.Font = f
+        assert(o.Font == f and o.Font.Charset == 204)
+    )lua");
+    // A write through the font restyles the control it came from.
+    run(R"lua(
+        local o = create("VelubarLib.Prg")
+        size(o, 4215, 780)
+        o.value = 45
+        local function caption()
+            for _, n in ipairs(tree(o)) do if n.name == "CaptionLbl" then return n.height end end
+        end
+        local before = caption()
+        local r, g, b = pixel(o, 140, 26)
+        o.Font.Size = 20
+        o.Font.Bold = true
+        assert(caption() > before, "the caption grew with its font")
+        local r2, g2, b2 = pixel(o, 140, 26)
+        assert(r ~= r2 or g ~= g2 or b ~= b2, "the caption was drawn anew")
+    )lua");
+}
+
 TEST_P(AutomationTest, TreeListsConstituentsDepthFirstInTheirContainersUnits) {
     run(R"lua(
         local o = create("OmbrebarLib.Ombre")

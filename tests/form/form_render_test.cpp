@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "form/form_file.hpp"
 #include "form/form_render.hpp"
 #include "form/linked/classes.hpp"
@@ -96,6 +100,96 @@ TEST(FormThroughModules, DrawsAndUpdatesTheDemoAsTheLinkedClassesDo) {
             host::letProperty(inst->object(), "Value", host::Variant(int32_t{77}));
     EXPECT_FALSE(canvas.update().empty());
     expectSameImage(canvas.image(), renderForm(linked));
+}
+
+// Visiting only the layers whose instances reported a change shows, after every kind of change,
+// what visiting every layer shows, and reports the same changed rectangles.
+struct ChangeStep {
+    const char* what;
+    std::function<void(Form&)> apply;
+};
+
+const std::vector<ChangeStep>& changeSteps() {
+    static const std::vector<ChangeStep> steps = {
+        {"nothing", [](Form&) {}},
+        {"value of the last bar",
+         [](Form& f) {
+             host::letProperty(f.instances().back()->object(), "Value", host::Variant(int32_t{80}));
+         }},
+        {"values of two far-apart bars",
+         [](Form& f) {
+             host::letProperty(f.instances()[0]->object(), "Value", host::Variant(int32_t{10}));
+             host::letProperty(f.instances()[5]->object(), "value", host::Variant(int32_t{90}));
+         }},
+        {"a caption",
+         [](Form& f) {
+             host::letProperty(f.instances()[1]->object(), "Caption", host::Variant("moved on"));
+         }},
+        {"moved right", [](Form& f) { f.instances()[2]->left = 2400; }},
+        {"moved down onto another", [](Form& f) { f.instances()[3]->top = 150; }},
+        {"moved and back",
+         [](Form& f) {
+             Instance& i = *f.instances()[4];
+             const double was = i.left;
+             i.left = was + 300;
+             i.left = was;
+         }},
+        {"resized", [](Form& f) { f.instances()[0]->resize(2400, 900); }},
+        {"a font changed behind its holder's back",
+         [](Form& f) {
+             host::getProperty(f.instances()[5]->object(), "Font")
+                 .toObjectOf<host::Font>()
+                 ->setSize(14);
+         }},
+        {"another screen",
+         [](Form& f) {
+             host::ScreenMetrics s = f.environment().screen;
+             s.twipsPerPixelX = s.twipsPerPixelY = 12;
+             f.changeScreen(s, [](Instance&, const host::RuntimeError&) {});
+         }},
+        {"a bar added on top",
+         [](Form& f) {
+             InstanceRef added =
+                 f.create(standardClasses(), "OmbrebarLib.Ombre", "Added", 600, 600);
+             host::letProperty(added->object(), "Value", host::Variant(int32_t{30}));
+         }},
+        {"the added bar changed",
+         [](Form& f) {
+             host::letProperty(f.instances().back()->object(), "Value", host::Variant(int32_t{70}));
+         }},
+        {"everything removed", [](Form& f) { f.clear(); }},
+    };
+    return steps;
+}
+
+// Six bars, Ombre and Prg by turns, in two rows.
+void fillBars(Form& form) {
+    form.width = 9000;
+    form.height = 3000;
+    for (int i = 0; i < 6; ++i) {
+        const char* progId = i % 2 ? "VelubarLib.Prg" : "OmbrebarLib.Ombre";
+        InstanceRef bar = form.create(standardClasses(), progId, "Bar" + std::to_string(i),
+                                      150 + (i % 3) * 2850, 150 + (i / 3) * 1200);
+        bar->resize(2700, 600);
+    }
+}
+
+TEST(FormCanvasVisits, ChangedLayersOnlyMatchEveryLayer) {
+    Form changed, every;
+    fillBars(changed);
+    fillBars(every);
+    FormCanvas fast(changed, FormCanvas::Visit::Changed);
+    FormCanvas plain(every, FormCanvas::Visit::Every);
+    EXPECT_EQ(fast.update(), plain.update());
+    for (const ChangeStep& step : changeSteps()) {
+        SCOPED_TRACE(step.what);
+        step.apply(changed);
+        step.apply(every);
+        const host::PixelRect got = fast.update();
+        EXPECT_EQ(got, plain.update());
+        EXPECT_EQ(fast.changedRects(), plain.changedRects());
+        expectSameImage(fast.image(), plain.image());
+    }
 }
 
 }  // namespace

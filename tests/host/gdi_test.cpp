@@ -202,6 +202,50 @@ TEST_F(GdiTest, AHandleStaysStaleWhenItsSlotIsReused) {
     releaseDC(newDC);
 }
 
+// Freed slots are reused whatever order brushes are deleted in: every live brush keeps its own
+// slot and colour, and no deleted handle comes back to life.
+TEST_F(GdiTest, SlotsFreedInAnyOrderServeNewBrushesWithoutMixingThemUp) {
+    const struct {
+        const char* what;
+        std::vector<int> deleteOrder;  // indices into the five brushes made first
+    } cases[] = {
+        {"last made first", {4, 3, 2, 1, 0}},
+        {"first made first", {0, 1, 2, 3, 4}},
+        {"interleaved", {1, 3, 0, 4, 2}},
+        {"some", {2, 0}},
+        {"none", {}},
+    };
+    const RECT px{0, 0, 1, 1};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint32_t alive0 = gdiCounters().brushesAlive;
+        std::vector<std::pair<HBRUSH, COLORREF>> live, dead;
+        for (COLORREF k = 1; k <= 5; ++k)
+            live.push_back({CreateSolidBrush(RGB(k, 0, 0)), RGB(k, 0, 0)});
+        std::vector<std::pair<HBRUSH, COLORREF>> first = live;
+        for (int i : c.deleteOrder) {
+            ASSERT_NE(DeleteObject(first[static_cast<size_t>(i)].first), 0);
+            dead.push_back(first[static_cast<size_t>(i)]);
+            live.erase(std::find(live.begin(), live.end(), first[static_cast<size_t>(i)]));
+        }
+        for (COLORREF k = 6; k <= 12; ++k)
+            live.push_back({CreateSolidBrush(RGB(0, k, 0)), RGB(0, k, 0)});
+        EXPECT_EQ(gdiCounters().brushesAlive, alive0 + live.size());
+        for (const auto& [h, colour] : live) {
+            EXPECT_EQ(
+                std::count_if(live.begin(), live.end(), [&](auto& o) { return o.first == h; }), 1);
+            ASSERT_NE(FillRect(dc, &px, h), 0);
+            EXPECT_EQ(surface.at(0, 0), colour);
+        }
+        for (const auto& d : dead) {
+            EXPECT_EQ(FillRect(dc, &px, d.first), 0);
+            EXPECT_EQ(DeleteObject(d.first), 0);
+        }
+        for (const auto& l : live) EXPECT_NE(DeleteObject(l.first), 0);
+        EXPECT_EQ(gdiCounters().brushesAlive, alive0);
+    }
+}
+
 TEST_F(GdiTest, BrushesPaintTheirOwnColour) {
     const HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
     const RECT left{0, 0, 3, 4}, right{3, 0, 6, 4};

@@ -135,22 +135,24 @@ TEST_F(RemoteOmbreTest, RenderedFrameShowsTheCoverAtFiftyPercent) {
 TEST_F(RemoteOmbreTest, TheFontHandedOutIsTheCaptionsOwn) {
     host::letProperty(*bar, "Caption", Variant("50%"));
     const host::Image before = bar->render();
-    Variant f = host::getProperty(*bar, "Font");
-    auto* foreign = dynamic_cast<common::ForeignObject*>(f.asObject().get());
-    ASSERT_NE(foreign, nullptr) << "the module's own object, as an interface";
-    ASSERT_TRUE(foreign->font());
-    ASSERT_EQ(foreign->font()->put_Bold(1), S_OK);
-    ASSERT_EQ(foreign->font()->put_Size(14), S_OK);
-    EXPECT_NE(foreign->font()->put_Size(-1), S_OK) << "the font's own check";
-    Variant again = host::getProperty(*bar, "Font");
-    EXPECT_EQ(dynamic_cast<common::ForeignObject*>(again.asObject().get())->get(), foreign->get())
+    const host::FontRef f = host::getProperty(*bar, "Font").toObjectOf<host::Font>();
+    ASSERT_NE(f, nullptr) << "a run-time font";
+    auto iface = common::ComPtr<IFont>::adopt(common::fontInterface(f));
+    ASSERT_TRUE(iface) << "the module's own object, as an interface";
+    ASSERT_EQ(iface->put_Bold(1), S_OK);
+    ASSERT_EQ(iface->put_Size(14), S_OK);
+    EXPECT_NE(iface->put_Size(-1), S_OK) << "the font's own check";
+    const host::FontRef again = host::getProperty(*bar, "Font").toObjectOf<host::Font>();
+    EXPECT_EQ(again, f) << "one object, one run-time font";
+    EXPECT_EQ(common::ComPtr<IFont>::adopt(common::fontInterface(again)).get(), iface.get())
         << "one object, one interface";
     int32_t bold = 0;
     double size = 0;
-    foreign->font()->get_Bold(&bold);
-    foreign->font()->get_Size(&size);
+    iface->get_Bold(&bold);
+    iface->get_Size(&size);
     EXPECT_EQ(bold, 1);
     EXPECT_EQ(size, 14);
+    EXPECT_TRUE(f->bold() && f->size() == 14) << "the font held follows the module's";
     const host::Image after = bar->render();
     EXPECT_NE(std::memcmp(before.data(), after.data(),
                           static_cast<size_t>(before.width()) * before.height() * 4),
@@ -164,6 +166,46 @@ TEST_F(RemoteOmbreTest, TheFontHandedOutIsTheCaptionsOwn) {
     auto font = std::dynamic_pointer_cast<host::Font>(copy);
     ASSERT_NE(font, nullptr);
     EXPECT_TRUE(font->sameValue(*mine));
+}
+
+// A change made on the font the module handed out is a change of the caption's font: the module
+// sees it, the caption is dirty and repaints as the linked control's does after the same change.
+TEST_F(RemoteOmbreTest, AChangeOfTheHandedOutFontRestylesTheCaption) {
+    host::letProperty(*bar, "Caption", Variant("50%"));
+    host::letProperty(local, "Caption", Variant("50%"));
+    const host::FontRef theirs = host::getProperty(*bar, "Font").toObjectOf<host::Font>();
+    const host::FontRef mine = local.get_Font();
+    ASSERT_TRUE(theirs->sameValue(*mine));
+    auto iface = common::ComPtr<IFont>::adopt(common::fontInterface(theirs));
+    const struct {
+        const char* what;
+        void (*change)(host::Font&);
+    } cases[] = {
+        {"name", [](host::Font& f) { f.setName("DejaVu Serif"); }},
+        {"size", [](host::Font& f) { f.setSize(13.5); }},
+        {"bold", [](host::Font& f) { f.setBold(true); }},
+        {"weight", [](host::Font& f) { f.setWeight(400); }},
+        {"italic", [](host::Font& f) { f.setItalic(true); }},
+        {"underline", [](host::Font& f) { f.setUnderline(true); }},
+        {"strikethrough", [](host::Font& f) { f.setStrikethrough(true); }},
+        {"charset", [](host::Font& f) { f.setCharset(204); }},
+    };
+    bar->takeDirtyRegion();
+    local.takeDirtyRegion();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(*theirs);
+        c.change(*mine);
+        EXPECT_TRUE(common::copyFont(iface.get())->sameValue(*mine)) << "the module has it";
+        const host::PixelRect dirty = bar->takeDirtyRegion();
+        EXPECT_FALSE(dirty.empty());
+        EXPECT_EQ(dirty, local.takeDirtyRegion());
+        expectSameImage(bar->render(), host::render(local));
+    }
+    // A value the font refuses is refused before it reaches the module, as a local font's is.
+    EXPECT_THROW(theirs->setSize(0), host::RuntimeError);
+    EXPECT_EQ(common::copyFont(iface.get())->size(), 13.5);
+    EXPECT_TRUE(bar->takeDirtyRegion().empty());
 }
 
 TEST_F(RemoteOmbreTest, PropertiesSaveAndLoadThroughTheContainersBag) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "host/dispatch.hpp"
 #include "prg_fixture.hpp"
 
@@ -49,6 +52,60 @@ TEST_F(PrgTest, PercentTextRoundsTheFloatingPointShareDown) {
         bar.let_Max(c.max);
         bar.let_value(c.value);
         EXPECT_EQ(bar.CaptionLbl->Caption(), c.text);
+    }
+}
+
+// Captions that come back are sized from what the caption label measured before; after each
+// step the caption has the size and place a bar given only the final state has.
+TEST(PrgCaptionTest, CaptionThatComesBackIsSizedAndCentredAsInAFreshBar) {
+    struct Step {
+        int16_t value;
+        double points = 0;        // a new font size first, on the bar's own font object
+        float twipsPerPixel = 0;  // a new screen density first
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"to and fro", {{20}, {80}, {20}, {80}, {20}}},
+        {"more texts than are kept", {{1}, {22}, {100}, {7}, {55}, {1}, {22}, {100}}},
+        {"same text, larger font", {{20}, {80}, {20, 14}, {80}, {20}}},
+        {"same text, another density", {{20}, {80}, {20, 0, 12}, {80}, {20}}},
+    };
+    for (const Case& c : cases) {
+        host::BasicSite site;
+        Prg bar{site};
+        bar.initialize();
+        bar.initNew();
+        bar.setExtent(4215, 780);
+        double points = 0;
+        float tpp = 15;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            if (step.points) bar.get_Font()->setSize(points = step.points);
+            if (step.twipsPerPixel)
+                site.screenMetrics().twipsPerPixelX = site.screenMetrics().twipsPerPixelY = tpp =
+                    step.twipsPerPixel;
+            bar.let_value(step.value);
+
+            host::BasicSite freshSite;
+            freshSite.screenMetrics().twipsPerPixelX = freshSite.screenMetrics().twipsPerPixelY =
+                tpp;
+            Prg fresh{freshSite};
+            fresh.initialize();
+            fresh.initNew();
+            fresh.setExtent(4215, 780);
+            if (points) fresh.get_Font()->setSize(points);
+            fresh.let_value(step.value);
+            const host::Label &got = *bar.CaptionLbl, &want = *fresh.CaptionLbl;
+            const std::string where = std::string(c.name) + ", step " + std::to_string(i);
+            ASSERT_EQ(got.Caption(), want.Caption()) << where;
+            EXPECT_EQ(got.Width(), want.Width()) << where;
+            EXPECT_EQ(got.Height(), want.Height()) << where;
+            EXPECT_EQ(got.Left(), want.Left()) << where;
+            EXPECT_EQ(got.Top(), want.Top()) << where;
+        }
     }
 }
 
