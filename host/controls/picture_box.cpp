@@ -102,14 +102,15 @@ RECT PictureBox::boxPixelsThroughAxes(double x1, double y1, double x2, double y2
                           y2);
 }
 
-void PictureBox::Line(double x1, double y1, double x2, double y2, OLE_COLOR color, LineMode mode) {
+void PictureBox::lineInAnyColour(double x1, double y1, double x2, double y2, OLE_COLOR color,
+                                 LineMode mode) {
     COLORREF rgb;
     if (OleTranslateColor(color, 0, &rgb) != S_OK) raise(err::InvalidPropertyValue);
     const uint32_t argb = argbFromColorref(rgb);
-    if (mode != LineMode::BoxFill) return drawLine(x1, y1, x2, y2, argb, mode);
-    const RECT r = boxPixels(x1, y1, x2, y2);
-    countFill();  // issued, like FillRect, even where nothing is inside the surface
-    if (!isEmpty(r)) fillArgb(r, argb);
+    if (mode == LineMode::BoxFill)
+        boxFill(x1, y1, x2, y2, argb);
+    else
+        drawLine(x1, y1, x2, y2, argb, mode);
 }
 
 void PictureBox::drawLine(double x1, double y1, double x2, double y2, uint32_t argb,

@@ -41,9 +41,14 @@ class PictureBox : public Container, public DrawSurface {
         Line(x1, y1, x2, y2, color ? *color : foreColor_, mode);
     }
     // The colour as a plain value: a painter's hundreds of calls in a row pass nothing through
-    // memory an optional would need.
+    // memory an optional would need, and their box fills in a plain colour stay inline.
     void Line(double x1, double y1, double x2, double y2, OLE_COLOR color,
-              LineMode mode = LineMode::Line);
+              LineMode mode = LineMode::Line) {
+        if (mode == LineMode::BoxFill && (color >> 24) == 0)
+            boxFill(x1, y1, x2, y2, argbFromColorref(color));
+        else
+            lineInAnyColour(x1, y1, x2, y2, color, mode);
+    }
 
     // What was drawn, in client pixels from the client's top-left; null until something is
     // drawn. Pixels never drawn are 0 (transparent), drawn ones are opaque.
@@ -80,6 +85,13 @@ class PictureBox : public Container, public DrawSurface {
         return boxPixelsThroughAxes(x1, y1, x2, y2);
     }
     [[gnu::noinline]] RECT boxPixelsThroughAxes(double x1, double y1, double x2, double y2);
+    void boxFill(double x1, double y1, double x2, double y2, uint32_t argb) {
+        const RECT r = boxPixels(x1, y1, x2, y2);
+        countFill();  // issued, like FillRect, even where nothing is inside the surface
+        if (!isEmpty(r)) fillArgb(r, argb);
+    }
+    [[gnu::noinline]] void lineInAnyColour(double x1, double y1, double x2, double y2,
+                                           OLE_COLOR color, LineMode mode);
     // The outline and the one-pixel line, mapped corner by corner.
     [[gnu::noinline]] void drawLine(double x1, double y1, double x2, double y2, uint32_t argb,
                                     LineMode mode);
