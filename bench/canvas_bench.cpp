@@ -59,9 +59,9 @@ void BM_ValueAndCanvasUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_ValueAndCanvasUpdate)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
 
-void BM_RedrawWholeForm(benchmark::State& state) {
+void redrawWholeForm(benchmark::State& state, form::FormCanvas::Visit visit) {
     BarForm f(static_cast<int>(state.range(0)));
-    form::FormCanvas canvas(f.form);
+    form::FormCanvas canvas(f.form, visit);
     canvas.update();
     for (auto _ : state) {
         canvas.redrawAll();
@@ -71,7 +71,21 @@ void BM_RedrawWholeForm(benchmark::State& state) {
     state.counters["pixels"] =
         static_cast<double>(canvas.image().width()) * canvas.image().height();
 }
+void BM_RedrawWholeForm(benchmark::State& state) {
+    redrawWholeForm(state, form::FormCanvas::Visit::Changed);
+}
 BENCHMARK(BM_RedrawWholeForm)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The plain way beside it: every layer drawn, then the whole form composed at once.
+void BM_RedrawWholeFormPlain(benchmark::State& state) {
+    redrawWholeForm(state, form::FormCanvas::Visit::Every);
+}
+BENCHMARK(BM_RedrawWholeFormPlain)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
 
 // The reference for the whole form: memset of its pixels.
 void BM_MemsetForm(benchmark::State& state) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "form/blend.hpp"
+#include "form/layer_compose.hpp"
 #include "host/color.hpp"
 #include "host/error.hpp"
 #include "host/font.hpp"
@@ -123,11 +123,37 @@ void FormCanvas::refresh(Layer& layer) {
 
 void FormCanvas::redrawAll() {
     update();
-    for (Layer& layer : layers_) {
-        if (layer.pixels.empty()) continue;
-        layer.instance->render(layer.pixels, {0, 0, layer.pixels.width(), layer.pixels.height()});
+    if (visit_ == Visit::Every) {
+        for (Layer& layer : layers_) redraw(layer);
+        compose({0, 0, image_.width(), image_.height()});
+        return;
     }
-    compose({0, 0, image_.width(), image_.height()});
+    // Band by band down the form, each layer redrawn just before the first band it reaches, so
+    // its pixels and the band are still in the cache when they are composed: the whole picture
+    // then passes through memory about once, however many controls the form holds.
+    ++pass_;
+    for (int32_t y0 = 0; y0 < image_.height(); y0 += kBandRows) {
+        const host::PixelRect band{0, y0, image_.width(),
+                                   std::min(image_.height(), y0 + kBandRows)};
+        const size_t row = static_cast<size_t>(y0 / kCellPixels) * cellColumns_;
+        for (size_t c = row; c < row + static_cast<size_t>(cellColumns_); ++c)
+            for (const uint32_t i : cells_[c]) {
+                Layer& layer = layers_[i];
+                if (layer.pass != pass_ && !band.intersect(layer.place).empty()) {
+                    layer.pass = pass_;
+                    redraw(layer);
+                }
+            }
+        compose(band);
+    }
+    // Those off the picture are still drawn again, as the plain way does.
+    for (Layer& layer : layers_)
+        if (layer.pass != pass_) redraw(layer);
+}
+
+void FormCanvas::redraw(Layer& layer) {
+    if (layer.pixels.empty()) return;
+    layer.instance->render(layer.pixels, {0, 0, layer.pixels.width(), layer.pixels.height()});
 }
 
 host::Image FormCanvas::releaseImage() {
@@ -165,26 +191,9 @@ void FormCanvas::compose(const host::PixelRect& region) {
                     inRegion_.push_back(i);
     std::sort(inRegion_.begin(), inRegion_.end());
     inRegion_.erase(std::unique(inRegion_.begin(), inRegion_.end()), inRegion_.end());
-    // A bottom layer covering the whole region is drawn over the background colour directly,
-    // so the region is not filled first only to be overwritten.
-    size_t first = 0;
-    if (!inRegion_.empty() && region.intersect(layers_[inRegion_[0]].place) == region) {
-        const Layer& l = layers_[inRegion_[0]];
-        for (int32_t y = region.y0; y < region.y1; ++y)
-            overColor(image_.row(y) + region.x0,
-                      l.pixels.row(y - l.place.y0) + (region.x0 - l.place.x0),
-                      static_cast<size_t>(region.width()), back);
-        first = 1;
-    } else {
-        image_.fillRect(region.x0, region.y0, region.x1, region.y1, back);
-    }
-    for (size_t k = first; k < inRegion_.size(); ++k) {
-        const Layer& l = layers_[inRegion_[k]];
-        const host::PixelRect r = region.intersect(l.place);
-        for (int32_t y = r.y0; y < r.y1; ++y)
-            overRow(image_.row(y) + r.x0, l.pixels.row(y - l.place.y0) + (r.x0 - l.place.x0),
-                    static_cast<size_t>(r.width()));
-    }
+    placed_.clear();
+    for (const uint32_t i : inRegion_) placed_.push_back({&layers_[i].pixels, layers_[i].place});
+    composeLayers(image_, region, back, placed_);
 }
 
 host::Image renderForm(Form& form) {

@@ -8,6 +8,7 @@
 
 #include "form/dirty_rects.hpp"
 #include "form/form.hpp"
+#include "form/layer_compose.hpp"
 #include "host/image.hpp"
 #include "host/scale.hpp"
 
@@ -42,10 +43,12 @@ class FormCanvas {
         InstanceRef instance;
         host::Image pixels;
         host::PixelRect place;
+        uint64_t pass = 0;  // the last whole redraw that drew it
     };
     bool matchLayers();
     bool sameScreenAndFonts();
     void refresh(Layer& layer);
+    void redraw(Layer& layer);
     void compose(const host::PixelRect& region);
     void indexPlaces();
 
@@ -70,7 +73,12 @@ class FormCanvas {
     int32_t cellColumns_ = 0;
     std::vector<std::vector<uint32_t>> cells_;
     bool placesIndexed_ = false;
-    std::vector<uint32_t> inRegion_;  // reused by compose
+    // A whole redraw composes bands of this many rows, small enough to stay in the cache.
+    static constexpr int32_t kBandRows = 16;
+    static_assert(kCellPixels % kBandRows == 0, "a band lies in one row of cells");
+    uint64_t pass_ = 0;
+    std::vector<uint32_t> inRegion_;   // reused by compose
+    std::vector<PlacedImage> placed_;  // reused by compose
 };
 
 // The whole form drawn once.

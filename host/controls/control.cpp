@@ -129,22 +129,23 @@ void Control::ZOrder(int position) {
 PixelRect Control::absolutePixelRect() const {
     const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
     const double w = widthTwips(), h = heightTwips();
-    double ox = 0, oy = 0;
-    if (parent_) parent_->clientOriginTwips(ox, oy);
+    uint64_t containers = 0;
+    for (const Container* c = parent_; c; c = c->parent()) containers += c->geometryVersion();
     PixelCache& c = pixelCache_;
-    if (c.x != x_ || c.y != y_ || c.w != w || c.h != h || c.tx != tx || c.ty != ty || c.ox != ox ||
-        c.oy != oy) {
+    if (c.x != x_ || c.y != y_ || c.w != w || c.h != h || c.tx != tx || c.ty != ty ||
+        c.containers != containers) {
+        double ox = 0, oy = 0;
+        if (parent_) parent_->clientOriginTwips(ox, oy);
         const double x = ox + x_, y = oy + y_;
-        c = {
-            x_,
-            y_,
-            w,
-            h,
-            tx,
-            ty,
-            ox,
-            oy,
-            PixelRect{pixelEdge(x, tx), pixelEdge(y, ty), pixelEdge(x + w, tx), pixelEdge(y + h, ty)}};
+        c = {x_,
+             y_,
+             w,
+             h,
+             tx,
+             ty,
+             containers,
+             PixelRect{pixelEdge(x, tx), pixelEdge(y, ty), pixelEdge(x + w, tx),
+                       pixelEdge(y + h, ty)}};
     }
     return c.rect;
 }

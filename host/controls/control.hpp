@@ -115,9 +115,12 @@ class Control {
     UserControl* root_;
     double x_ = 0, y_ = 0, w_ = 0, h_ = 0;
     // The last pixel rectangle and what it was computed from: painting asks for it per fill.
+    // The containers' placement is known by their geometry versions, which only grow: their
+    // sum moves whenever one of them does.
     struct PixelCache {
-        double x = -1, y = -1, w = -1, h = -1, tx = 0, ty = 0, ox = 0, oy = 0;
-        PixelRect rect;  // absolute
+        double x = -1, y = -1, w = -1, h = -1, tx = 0, ty = 0;
+        uint64_t containers = 0;  // the sum of the containers' geometry versions
+        PixelRect rect;           // absolute
     };
     mutable PixelCache pixelCache_;
     bool visible_ = true;

@@ -7,6 +7,7 @@
 #include "form/form_file.hpp"
 #include "form/form_render.hpp"
 #include "form/linked/classes.hpp"
+#include "host/color.hpp"
 #include "registered.hpp"
 
 namespace form {
@@ -190,6 +191,42 @@ TEST(FormCanvasVisits, ChangedLayersOnlyMatchEveryLayer) {
         EXPECT_EQ(fast.changedRects(), plain.changedRects());
         expectSameImage(fast.image(), plain.image());
     }
+}
+
+// Six bars as above, one tall bar over them reaching through several bands, and bars partly
+// above, beyond and wholly off the picture.
+void fillOverlappingBars(Form& form) {
+    fillBars(form);
+    const ClassSource& classes = standardClasses();
+    InstanceRef tall = form.create(classes, "OmbrebarLib.Ombre", "Tall", 4200, 0);
+    tall->resize(600, 3000);
+    host::letProperty(tall->object(), "Orientation", host::Variant(int32_t{0}));
+    form.create(classes, "VelubarLib.Prg", "Above", 1500, -300)->resize(2700, 600);
+    form.create(classes, "OmbrebarLib.Ombre", "Beyond", 8000, 2000)->resize(2700, 600);
+    form.create(classes, "OmbrebarLib.Ombre", "Off", 20000, 150)->resize(2700, 600);
+}
+
+// Drawing everything again band by band gives what the plain whole redraw gives, also when
+// every pixel changes: the system colours the form and the bars are drawn in are others.
+TEST(FormCanvasVisits, WholeRedrawBandByBandMatchesThePlainOne) {
+    Form banded, plainForm;
+    fillOverlappingBars(banded);
+    fillOverlappingBars(plainForm);
+    FormCanvas fast(banded, FormCanvas::Visit::Changed);
+    FormCanvas plain(plainForm, FormCanvas::Visit::Every);
+    const host::SystemColorTable before = host::systemColors();
+    std::vector<uint32_t> backgrounds;
+    for (const host::SystemColorTable* colours :
+         {&host::classicSystemColors(), &host::darkSystemColors(), &host::classicSystemColors()}) {
+        host::setSystemColors(*colours);
+        fast.redrawAll();
+        plain.redrawAll();
+        expectSameImage(fast.image(), plain.image());
+        backgrounds.push_back(fast.image().pixel(2, 2));
+    }
+    host::setSystemColors(before);
+    EXPECT_NE(backgrounds[0], backgrounds[1]) << "the dark colours change the picture";
+    EXPECT_EQ(backgrounds[0], backgrounds[2]);
 }
 
 }  // namespace

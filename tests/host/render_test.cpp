@@ -483,5 +483,49 @@ TEST_F(RenderTest, AContainerAtAFractionalPixelIsCoveredToItsEdge) {
     EXPECT_EQ(img.pixel(21, 5), kWhite);
 }
 
+// The pixel rectangle a constituent keeps from its last query follows every change of the
+// containers above it: after each change it is what a tree built in that state gives.
+TEST(PixelPlacementTest, ARectangleFollowsEveryChangeAboveIt) {
+    struct Tree {
+        BasicSite site;
+        BareControl uc{site};
+        PictureBox& outer = uc.add<PictureBox>("Outer");
+        PictureBox& inner = outer.add<PictureBox>("Inner");
+        Label& leaf = inner.add<Label>("Leaf");
+        Tree() {
+            uc.setExtent(100 * 15, 50 * 15);
+            outer.setBorderStyle(0);
+            inner.setBorderStyle(0);
+            outer.Move(150, 90, 1200, 600);
+            inner.Move(75, 45, 900, 450);
+            leaf.Move(30, 30, 300, 150);
+        }
+    };
+    using Change = void (*)(Tree&);
+    const std::pair<const char*, Change> changes[] = {
+        {"outer moved", [](Tree& t) { t.outer.Move(157, 98); }},
+        {"outer edge", [](Tree& t) { t.outer.setBorderStyle(1); }},
+        {"inner edge", [](Tree& t) { t.inner.setBorderStyle(1); }},
+        {"inner moved", [](Tree& t) { t.inner.setLeft(20); }},
+        {"outer scale", [](Tree& t) { t.outer.setScaleWidth(512); }},
+        {"density",
+         [](Tree& t) {
+             t.site.screenMetrics().twipsPerPixelX = t.site.screenMetrics().twipsPerPixelY = 12;
+         }},
+        {"outer moved at the new density", [](Tree& t) { t.outer.setTop(11); }},
+    };
+    Tree kept;
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        (void)kept.leaf.absolutePixelRect();
+        changes[i].second(kept);
+        Tree fresh;
+        for (size_t k = 0; k <= i; ++k) changes[k].second(fresh);
+        EXPECT_EQ(kept.leaf.absolutePixelRect(), fresh.leaf.absolutePixelRect())
+            << changes[i].first;
+        EXPECT_EQ(kept.inner.absolutePixelRect(), fresh.inner.absolutePixelRect())
+            << changes[i].first;
+    }
+}
+
 }  // namespace
 }  // namespace host

@@ -1,0 +1,86 @@
+#include "form/layer_compose.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "form/blend.hpp"
+
+namespace form {
+
+void composeLayersPlain(host::Image& target, const host::PixelRect& region, uint32_t background,
+                        std::span<const PlacedImage> layers) {
+    target.fillRect(region.x0, region.y0, region.x1, region.y1, background);
+    for (const PlacedImage& l : layers) {
+        const host::PixelRect r = region.intersect(l.place);
+        for (int32_t y = r.y0; y < r.y1; ++y)
+            overRowPlain(target.row(y) + r.x0, l.pixels->row(y - l.place.y0) + (r.x0 - l.place.x0),
+                         static_cast<size_t>(r.width()));
+    }
+}
+
+namespace {
+// Where one picture crosses the rows being composed.
+struct Stretch {
+    int32_t x0, x1;
+    const PlacedImage* layer;
+    bool alone;  // no other picture reaches any of its pixels
+};
+}  // namespace
+
+void composeLayersFast(host::Image& target, const host::PixelRect& region, uint32_t background,
+                       std::span<const PlacedImage> layers) {
+    // Kept between calls: composing allocates nothing once it has seen a form.
+    thread_local std::vector<Stretch> byX, overlapping;
+    for (int32_t y = region.y0; y < region.y1;) {
+        // The rows from y on that the same pictures cross, and where those pictures lie.
+        int32_t end = region.y1;
+        byX.clear();
+        for (const PlacedImage& l : layers) {
+            const host::PixelRect r = region.intersect(l.place);
+            if (r.empty() || r.y1 <= y) continue;
+            if (r.y0 > y) {
+                end = std::min(end, r.y0);
+                continue;
+            }
+            end = std::min(end, r.y1);
+            byX.push_back({r.x0, r.x1, &l, false});
+        }
+        // By where they start, in drawing order among equals; a few, so by insertion.
+        for (size_t i = 1; i < byX.size(); ++i)
+            for (size_t j = i; j > 0 && byX[j - 1].x0 > byX[j].x0; --j)
+                std::swap(byX[j - 1], byX[j]);
+        int32_t reached = region.x0;  // the right end of the stretches so far
+        for (size_t i = 0; i < byX.size(); ++i) {
+            byX[i].alone =
+                byX[i].x0 >= reached && (i + 1 == byX.size() || byX[i + 1].x0 >= byX[i].x1);
+            reached = std::max(reached, byX[i].x1);
+        }
+        overlapping.clear();
+        for (const Stretch& s : byX)
+            if (!s.alone) overlapping.push_back(s);
+        // The layers lie in drawing order in one array.
+        std::sort(overlapping.begin(), overlapping.end(),
+                  [](const Stretch& a, const Stretch& b) { return a.layer < b.layer; });
+        for (; y < end; ++y) {
+            uint32_t* row = target.row(y);
+            int32_t x = region.x0;
+            for (const Stretch& s : byX) {
+                if (!s.alone) continue;
+                std::fill(row + x, row + s.x0, background);
+                const PlacedImage& l = *s.layer;
+                overColor(row + s.x0, l.pixels->row(y - l.place.y0) + (s.x0 - l.place.x0),
+                          static_cast<size_t>(s.x1 - s.x0), background);
+                x = s.x1;
+            }
+            std::fill(row + x, row + region.x1, background);
+            // Pictures that overlap others, over the colour in their order.
+            for (const Stretch& s : overlapping) {
+                const PlacedImage& l = *s.layer;
+                overRow(row + s.x0, l.pixels->row(y - l.place.y0) + (s.x0 - l.place.x0),
+                        static_cast<size_t>(s.x1 - s.x0));
+            }
+        }
+    }
+}
+
+}  // namespace form
