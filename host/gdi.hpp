@@ -50,7 +50,9 @@ inline bool isEmpty(const RECT& r) {
     return !(r.left < r.right && r.top < r.bottom);
 }
 
-inline void DrawSurface::fillClipped(const RECT& rect, COLORREF color) {
+// Not inlined: FillRect would otherwise guess the surface's type and carry this body into every
+// painter's loop, though every surface that matters overrides it.
+[[gnu::noinline]] inline void DrawSurface::fillClipped(const RECT& rect, COLORREF color) {
     int32_t width, height;
     surfaceSize(width, height);
     const RECT r = clipToSurface(rect, width, height);

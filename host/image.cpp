@@ -25,6 +25,25 @@ void fillPixels(uint32_t* p, size_t n, uint32_t value) {
     for (; i < n; ++i) p[i] = value;
 }
 
+void copyPixels(uint32_t* d, const uint32_t* s, size_t n) {
+    // Explicit 16-byte moves rather than memcpy: from about 2 KiB up, memcpy turns to a string
+    // move that on some processors runs at a fraction of the store bandwidth.
+    typedef uint32_t V4 __attribute__((vector_size(16)));
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        V4 a, b, c, e;
+        std::memcpy(&a, s + i, 16);
+        std::memcpy(&b, s + i + 4, 16);
+        std::memcpy(&c, s + i + 8, 16);
+        std::memcpy(&e, s + i + 12, 16);
+        std::memcpy(d + i, &a, 16);
+        std::memcpy(d + i + 4, &b, 16);
+        std::memcpy(d + i + 8, &c, 16);
+        std::memcpy(d + i + 12, &e, 16);
+    }
+    for (; i < n; ++i) d[i] = s[i];
+}
+
 void checkImageBudget(double width, double height, std::string_view what) {
     if (!(width >= 1 && height >= 1)) return;
     const bool sideFits = width <= kMaxImageSide && height <= kMaxImageSide;

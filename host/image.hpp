@@ -32,6 +32,9 @@ void checkImageBudget(double width, double height, std::string_view what);
 // Fills n pixels; written so that it compiles to wide stores at -O2.
 void fillPixels(uint32_t* p, size_t n, uint32_t value);
 
+// Copies n pixels between buffers that do not overlap, as wide stores whatever the size.
+void copyPixels(uint32_t* d, const uint32_t* s, size_t n);
+
 class Image {
   public:
     Image() = default;

@@ -22,6 +22,8 @@ const Image* PersistentDrawing::image() {
 // later drawing past it grows the image. Shrinking the box never crops what was drawn, so
 // growing back shows it again.
 void PersistentDrawing::ensureCovers(int32_t width, int32_t height) {
+    // Most fills land inside what is allocated: the surface is asked only when that may change.
+    if (!blank_ && width <= drawn_.width() && height <= drawn_.height()) return;
     int32_t sw, sh;
     surface_->surfaceSize(sw, sh);
     if (blank_) {
@@ -84,7 +86,7 @@ void PersistentDrawing::flush() {
     for (int32_t y = top; y < bottom; ++y) {
         uint32_t* d = drawn_.row(y) + row.x0;
         if (row.covered) {
-            std::memcpy(d, row.pixels, width * 4);
+            copyPixels(d, row.pixels, width);
         } else {
             for (size_t i = 0; i < width; ++i) d[i] = (row.pixels[i] >> 24) ? row.pixels[i] : d[i];
         }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/controls/picture_box.hpp"
+#include "host/controls/span_queue.hpp"
 #include "host/error.hpp"
 #include "host/gdi.hpp"
 #include "host/scale.hpp"
@@ -69,6 +70,55 @@ TEST(PaintPathTest, CintRoundsAsRoundHalfEvenDoes) {
             EXPECT_FALSE(fits) << v;
             EXPECT_EQ(e.number(), err::Overflow) << v;
         }
+    }
+}
+
+// Spans that touch the union before them compose without zeroing or checking the row; the row,
+// its extent and its cover must be what the plain composition makes of the same spans.
+TEST(PaintPathTest, TouchingSpansComposeAsThePlainRowDoes) {
+    struct Span {
+        int32_t x0, x1;
+    };
+    auto leftward = [](int32_t right, int32_t width, int32_t n) {
+        std::vector<Span> v;
+        for (int32_t k = 0; k < n; ++k) v.push_back({right - (k + 1) * width, right - k * width});
+        return v;
+    };
+    const struct {
+        const char* what;
+        std::vector<Span> spans;
+        bool touching;
+    } cases[] = {
+        {"one span", {{3, 9}}, true},
+        {"bands right to left", leftward(209, 1, 209), true},
+        {"wide bands right to left", leftward(1920, 7, 274), true},
+        {"bands left to right", {{0, 2}, {2, 4}, {4, 6}}, true},
+        {"overlapping", {{10, 20}, {15, 30}, {5, 12}}, true},
+        {"one inside another", {{0, 40}, {10, 12}, {39, 40}}, true},
+        {"both sides", {{10, 12}, {12, 14}, {8, 10}, {14, 15}}, true},
+        {"a gap", {{0, 2}, {4, 6}}, false},
+        {"a gap filled later", {{0, 2}, {4, 6}, {2, 4}}, false},
+        {"a gap left open", {{10, 11}, {9, 10}, {2, 3}, {12, 13}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpanQueue q;
+        q.start(0, 5);
+        uint32_t argb = 0xFF102030u;
+        for (const Span& s : c.spans) {
+            argb = 0xFF000000u | ((argb * 2654435761u) & 0xFFFFFFu);
+            q.push(s.x0, s.x1, argb);
+        }
+        EXPECT_EQ(q.touching(), c.touching);
+        const SpanQueue::Row plain = q.composePlain();
+        const std::vector<uint32_t> plainPixels(plain.pixels, plain.pixels + (plain.x1 - plain.x0));
+        const SpanQueue::Row chosen = c.touching ? q.composeTouching() : q.compose();
+        EXPECT_EQ(chosen.x0, plain.x0);
+        EXPECT_EQ(chosen.x1, plain.x1);
+        EXPECT_EQ(chosen.covered, plain.covered);
+        ASSERT_EQ(chosen.x1 - chosen.x0, static_cast<int32_t>(plainPixels.size()));
+        EXPECT_EQ(std::vector<uint32_t>(chosen.pixels, chosen.pixels + (chosen.x1 - chosen.x0)),
+                  plainPixels);
     }
 }
 
