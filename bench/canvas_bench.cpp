@@ -59,6 +59,23 @@ void BM_ValueAndCanvasUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_ValueAndCanvasUpdate)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
 
+// Every bar's value changed, then one canvas update: the changed regions stay apart, so the
+// background and what did not change between them are not composed again.
+void BM_AllValuesAndCanvasUpdate(benchmark::State& state) {
+    BarForm f(static_cast<int>(state.range(0)));
+    form::FormCanvas canvas(f.form);
+    canvas.update();
+    int32_t v = 20;
+    for (auto _ : state) {
+        v = 100 - v;
+        for (const form::InstanceRef& bar : f.form.instances()) putValue(state, *bar, v);
+        benchmark::DoNotOptimize(canvas.update());
+    }
+    state.counters["bars"] = static_cast<double>(state.range(0));
+    state.counters["rects"] = static_cast<double>(canvas.changedRects().size());
+}
+BENCHMARK(BM_AllValuesAndCanvasUpdate)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 void redrawWholeForm(benchmark::State& state, form::FormCanvas::Visit visit) {
     BarForm f(static_cast<int>(state.range(0)));
     form::FormCanvas canvas(f.form, visit);

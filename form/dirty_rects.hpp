@@ -13,10 +13,12 @@ class DirtyRects {
   public:
     // Rectangles closer than this many pixels are merged.
     static constexpr int32_t kNear = 8;
-    // Past this many, everything merges into one, so adding stays cheap.
-    static constexpr size_t kMaxRects = 32;
 
-    void add(const host::PixelRect& r);
+    // Kept as they come, however many: settle() merges them.
+    void add(const host::PixelRect& r) {
+        if (!r.empty()) rects_.push_back(r);
+    }
+    void settle();
     void clipTo(const host::PixelRect& bounds);
     void clear() { rects_.clear(); }
     bool empty() const { return rects_.empty(); }
@@ -26,5 +28,18 @@ class DirtyRects {
   private:
     std::vector<host::PixelRect> rects_;
 };
+
+// Whether two rectangles overlap or lie closer than kNear pixels.
+bool nearEachOther(const host::PixelRect& a, const host::PixelRect& b);
+
+// Merges rectangles near each other until none are, the plain way and the reference: each in
+// turn merged with every one near it, again while a merge brings it near others.
+void mergeNearPlain(std::vector<host::PixelRect>& rects);
+// The same by a sweep over the rectangles sorted by their left edge, each compared only with
+// those starting before it ends. mergeNear() is the one place that chooses.
+void mergeNearFast(std::vector<host::PixelRect>& rects);
+inline void mergeNear(std::vector<host::PixelRect>& rects) {
+    mergeNearFast(rects);
+}
 
 }  // namespace form

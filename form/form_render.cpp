@@ -43,6 +43,7 @@ host::PixelRect FormCanvas::update() {
         toVisit_.erase(std::unique(toVisit_.begin(), toVisit_.end()), toVisit_.end());
         for (const size_t i : toVisit_) refresh(layers_[i]);
     }
+    dirty_.settle();
     dirty_.clipTo({0, 0, w, h});
     if (!placesIndexed_) indexPlaces();
     for (const host::PixelRect& r : dirty_.rects()) compose(r);

@@ -24,6 +24,7 @@ class ScaleAxis {
     }
 
     double twipsPerUnit() const { return perUnit_; }
+    double origin() const { return origin_; }
     double positionToTwips(double units) const { return (units - origin_) * perUnit_; }
     double twipsToPosition(double twips) const { return twips / perUnit_ + origin_; }
     double sizeToTwips(double units) const { return units * perUnit_; }

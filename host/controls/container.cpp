@@ -23,19 +23,10 @@ double Container::clientHeightTwips() const {
     return std::max(0.0, heightTwips() - 2.0 * borderPixels() * twipsPerPixelY());
 }
 
-const Container::Axes& Container::axes() const {
-    // The screen read directly, as twipsPerPixelX/Y do, and the extent as stored (containers
-    // keep their size as set): this runs for every point drawn and every constituent moved.
-    const ScreenMetrics& screen = root().Screen();
-    if (axes_.version == scaleVersion_ && axes_.tx == screen.twipsPerPixelX &&
-        axes_.ty == screen.twipsPerPixelY && axes_.w == w_ && axes_.h == h_)
-        return axes_;
-    return remapAxes();
-}
-
 const Container::Axes& Container::remapAxes() const {
     const ScreenMetrics& screen = root().Screen();
     axes_ = {scaleVersion_,
+             &screen,
              screen.twipsPerPixelX,
              screen.twipsPerPixelY,
              w_,
@@ -45,12 +36,6 @@ const Container::Axes& Container::remapAxes() const {
     return axes_;
 }
 
-float Container::ScaleWidth() const {
-    return static_cast<float>(axisX().reportedExtent());
-}
-float Container::ScaleHeight() const {
-    return static_cast<float>(axisY().reportedExtent());
-}
 float Container::ScaleLeft() const {
     return static_cast<float>(scaleLeft_);
 }

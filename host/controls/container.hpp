@@ -7,6 +7,7 @@
 
 #include "host/color.hpp"
 #include "host/controls/control.hpp"
+#include "host/site.hpp"
 
 namespace host {
 
@@ -27,8 +28,8 @@ class Container : public Control {
 
     // The scale: twips until ScaleWidth/ScaleHeight are set, then a user scale from the
     // top-left. Setting a zero extent is refused with error 380.
-    float ScaleWidth() const;
-    float ScaleHeight() const;
+    float ScaleWidth() const { return static_cast<float>(axisX().reportedExtent()); }
+    float ScaleHeight() const { return static_cast<float>(axisY().reportedExtent()); }
     float ScaleLeft() const;
     float ScaleTop() const;
     void setScaleWidth(double v);
@@ -65,11 +66,20 @@ class Container : public Control {
     // container itself moved) leaves it valid.
     struct Axes {
         uint64_t version = 0;
+        // The screen mapped for (the site's object, which lives as long as the control) and
+        // what it said then.
+        const ScreenMetrics* screen = nullptr;
         float tx = 0, ty = 0;
         double w = 0, h = 0;
         ScaleAxis x, y;
     };
-    const Axes& axes() const;
+    // Inline: painters read an extent or map a point for every band they draw.
+    const Axes& axes() const {
+        if (axes_.version == scaleVersion_ && axes_.w == w_ && axes_.h == h_ &&
+            axes_.tx == axes_.screen->twipsPerPixelX && axes_.ty == axes_.screen->twipsPerPixelY)
+            return axes_;
+        return remapAxes();
+    }
     // A change of how this container maps its scale: its scale or its border.
     void bumpScaleVersion() {
         ++scaleVersion_;

@@ -21,9 +21,7 @@ const Image* PersistentDrawing::image() {
 // The first drawing allocates the client area as it is then (the area drawing can reach);
 // later drawing past it grows the image. Shrinking the box never crops what was drawn, so
 // growing back shows it again.
-void PersistentDrawing::ensureCovers(int32_t width, int32_t height) {
-    // Most fills land inside what is allocated: the surface is asked only when that may change.
-    if (!blank_ && width <= drawn_.width() && height <= drawn_.height()) return;
+void PersistentDrawing::allocateToCover(int32_t width, int32_t height) {
     int32_t sw, sh;
     surface_->surfaceSize(sw, sh);
     if (blank_) {

@@ -52,7 +52,12 @@ class PersistentDrawing {
     [[gnu::noinline]] void start(const RECT& r, uint32_t argb);
     void fillNow(const RECT& r, uint32_t argb);
     void flush();
-    void ensureCovers(int32_t width, int32_t height);
+    void ensureCovers(int32_t width, int32_t height) {
+        // Most fills land inside what is allocated: the rest is asked only when that may change.
+        if (!blank_ && width <= drawn_.width() && height <= drawn_.height()) return;
+        allocateToCover(width, height);
+    }
+    [[gnu::noinline]] void allocateToCover(int32_t width, int32_t height);
 
     const DrawSurface* surface_;
     Image drawn_;

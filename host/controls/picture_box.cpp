@@ -84,13 +84,37 @@ void PictureBox::fillClipped(const RECT& rect, COLORREF color) {
     if (!isEmpty(r)) fillArgb(r, argbFromColorref(color));
 }
 
-void PictureBox::Line(double x1, double y1, double x2, double y2, std::optional<OLE_COLOR> color,
-                      LineMode mode) {
-    const OLE_COLOR c = color ? *color : foreColor_;
+void PictureBox::remapBoxTransform() {
+    const ScreenMetrics& s = root().Screen();
+    const Axes& axes = Container::axes();
+    int32_t sw, sh;
+    PictureBox::surfaceSize(sw, sh);
+    transform_ = {geometryVersion(), &s, s.twipsPerPixelX, s.twipsPerPixelY,
+                  BoxTransform(axes.x, axes.y, s.twipsPerPixelX, s.twipsPerPixelY, sw, sh)};
+}
+
+RECT PictureBox::boxPixelsThroughAxes(double x1, double y1, double x2, double y2) {
+    const Axes& axes = Container::axes();
+    const ScreenMetrics& s = root().Screen();
+    int32_t sw, sh;
+    PictureBox::surfaceSize(sw, sh);
+    return boxPixelsPlain(axes.x, axes.y, s.twipsPerPixelX, s.twipsPerPixelY, sw, sh, x1, y1, x2,
+                          y2);
+}
+
+void PictureBox::lineInAnyColour(double x1, double y1, double x2, double y2, OLE_COLOR color,
+                                 LineMode mode) {
     COLORREF rgb;
-    if (OleTranslateColor(c, 0, &rgb) != S_OK) raise(err::InvalidPropertyValue);
-    // Painters draw hundreds of boxes in a row: both axes are looked up once, and the screen
-    // read directly, as twipsPerPixelX/Y do.
+    if (OleTranslateColor(color, 0, &rgb) != S_OK) raise(err::InvalidPropertyValue);
+    const uint32_t argb = argbFromColorref(rgb);
+    if (mode == LineMode::BoxFill)
+        boxFill(x1, y1, x2, y2, argb);
+    else
+        drawLine(x1, y1, x2, y2, argb, mode);
+}
+
+void PictureBox::drawLine(double x1, double y1, double x2, double y2, uint32_t argb,
+                          LineMode mode) {
     const Axes& axes = Container::axes();
     const ScaleAxis& ax = axes.x;
     const ScaleAxis& ay = axes.y;
@@ -102,19 +126,13 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, std::optional<
     int32_t py2 = pixelEdge(ay.positionToTwips(csng(y2)), ty);
     int32_t sw, sh;
     PictureBox::surfaceSize(sw, sh);
-    const uint32_t argb = argbFromColorref(rgb);
     auto fill = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
         const RECT rc = clipToSurface({l, t, r, b}, sw, sh);
         if (!isEmpty(rc)) fillArgb(rc, argb);
     };
-    if (mode != LineMode::Line) {
+    if (mode == LineMode::Box) {
         const int32_t l = std::min(px1, px2), r = std::max(px1, px2);
         const int32_t t = std::min(py1, py2), b = std::max(py1, py2);
-        if (mode == LineMode::BoxFill) {
-            countFill();  // issued, like FillRect, even where nothing is inside the surface
-            fill(l, t, r, b);
-            return;
-        }
         fill(l, t, r, t + 1);
         fill(l, b - 1, r, b);
         fill(l, t, l + 1, b);

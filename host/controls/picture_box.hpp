@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/controls/box_transform.hpp"
 #include "host/controls/container.hpp"
 #include "host/controls/persistent_drawing.hpp"
 #include "host/gdi.hpp"
@@ -34,8 +35,20 @@ class PictureBox : public Container, public DrawSurface {
     enum class LineMode { Line, Box, BoxFill };
     // Line (x1, y1)-(x2, y2) in the box's scale; a box's edges round to the nearest pixel
     // boundary, so boxes sharing an edge in scale units tile without gap or overlap.
+    // Without a colour the box's ForeColor is used.
     void Line(double x1, double y1, double x2, double y2, std::optional<OLE_COLOR> color = {},
-              LineMode mode = LineMode::Line);
+              LineMode mode = LineMode::Line) {
+        Line(x1, y1, x2, y2, color ? *color : foreColor_, mode);
+    }
+    // The colour as a plain value: a painter's hundreds of calls in a row pass nothing through
+    // memory an optional would need, and their box fills in a plain colour stay inline.
+    void Line(double x1, double y1, double x2, double y2, OLE_COLOR color,
+              LineMode mode = LineMode::Line) {
+        if (mode == LineMode::BoxFill && (color >> 24) == 0)
+            boxFill(x1, y1, x2, y2, argbFromColorref(color));
+        else
+            lineInAnyColour(x1, y1, x2, y2, color, mode);
+    }
 
     // What was drawn, in client pixels from the client's top-left; null until something is
     // drawn. Pixels never drawn are 0 (transparent), drawn ones are opaque.
@@ -55,6 +68,33 @@ class PictureBox : public Container, public DrawSurface {
     void fillClipped(const RECT& rect, COLORREF color) override;
 
   private:
+    // Line's box fill maps through this, kept against the box's geometry version and the screen.
+    BoxTransform& boxTransform() {
+        CachedTransform& t = transform_;
+        if (t.version != geometryVersion() || t.tx != t.screen->twipsPerPixelX ||
+            t.ty != t.screen->twipsPerPixelY)
+            remapBoxTransform();
+        return t.map;
+    }
+    [[gnu::noinline]] void remapBoxTransform();
+    // A box in the box's scale as clipped client pixels: through the kept transform, or corner
+    // by corner for what the transform leaves to the plain mapping.
+    RECT boxPixels(double x1, double y1, double x2, double y2) {
+        RECT r;
+        if (boxTransform().map(x1, y1, x2, y2, r)) return r;
+        return boxPixelsThroughAxes(x1, y1, x2, y2);
+    }
+    [[gnu::noinline]] RECT boxPixelsThroughAxes(double x1, double y1, double x2, double y2);
+    void boxFill(double x1, double y1, double x2, double y2, uint32_t argb) {
+        const RECT r = boxPixels(x1, y1, x2, y2);
+        countFill();  // issued, like FillRect, even where nothing is inside the surface
+        if (!isEmpty(r)) fillArgb(r, argb);
+    }
+    [[gnu::noinline]] void lineInAnyColour(double x1, double y1, double x2, double y2,
+                                           OLE_COLOR color, LineMode mode);
+    // The outline and the one-pixel line, mapped corner by corner.
+    [[gnu::noinline]] void drawLine(double x1, double y1, double x2, double y2, uint32_t argb,
+                                    LineMode mode);
     void fillArgb(const RECT& r, uint32_t argb) {
         invalidate();
         drawing_.fill(r, argb);
@@ -73,6 +113,13 @@ class PictureBox : public Container, public DrawSurface {
     };
     // FillRect asks for the size on every fill; kept against the box's geometry version.
     mutable ClientSize clientSize_;
+    struct CachedTransform {
+        uint64_t version = 0;
+        const ScreenMetrics* screen = nullptr;
+        float tx = 0, ty = 0;
+        BoxTransform map;
+    };
+    CachedTransform transform_;
 };
 
 }  // namespace host

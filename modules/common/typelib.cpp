@@ -146,11 +146,10 @@ const Interface* TypeLib::findInterface(std::string_view n) const {
     return nullptr;
 }
 
-TypeLib describeTypeLib(const module::ModuleDesc& desc) {
-    const host::ClassInfo& info = desc.classInfo();
+TypeLib describeTypeLib(const host::ClassInfo& info, const LibraryIds& desc) {
     TypeLib lib;
-    lib.name = desc.libName;
-    lib.help = desc.libHelp;
+    lib.name = desc.name;
+    lib.help = desc.help;
     lib.libId = desc.libId;
     lib.versionMajor = desc.versionMajor;
     lib.versionMinor = desc.versionMinor;

@@ -3,12 +3,13 @@
 // class's member tables at build time, read back by hosts and tools without running the module.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/dispatch.hpp"
 #include "modules/abi/ctl_abi.hpp"
-#include "modules/module/module_desc.hpp"
 
 namespace ctl::common {
 
@@ -81,8 +82,21 @@ struct TypeLib {
 std::string guidText(const Guid& g);  // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}
 bool parseGuid(std::string_view text, Guid& out);
 
-// The type library of a module.
-TypeLib describeTypeLib(const module::ModuleDesc& desc);
+// What a type library names beside the member tables of its class: the library and the
+// identifiers of the class, its interfaces and its enumerations.
+struct LibraryIds {
+    std::string_view name;  // "OmbrebarLib"
+    std::string_view help;
+    Guid libId;
+    uint16_t versionMajor, versionMinor;
+    Guid clsid;
+    Guid dispatchIid;               // the default interface "_Ombre"
+    Guid eventIid;                  // the event interface "__Ombre"
+    std::span<const Guid> enumIds;  // one per enumeration of the class, in order
+};
+
+// The type library of a class.
+TypeLib describeTypeLib(const host::ClassInfo& info, const LibraryIds& ids);
 std::string serialiseTypeLib(const TypeLib& lib);
 // Raises a std::runtime_error naming the line for anything malformed.
 TypeLib parseTypeLib(std::string_view bytes);
