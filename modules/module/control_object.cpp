@@ -252,7 +252,7 @@ class ControlObject final : public IDispatch,
                             RefCounted {
   public:
     explicit ControlObject(const ModuleDesc& desc)
-        : desc_(desc), site_(this, &ControlObject::raise), point_(*this, desc.eventIid) {
+        : desc_(desc), site_(this, &ControlObject::raise), point_(*this, desc.lib.eventIid) {
         host::GdiScope scope(&tally_);
         control_ = desc.create(site_);
         control_->initialize();
@@ -265,7 +265,7 @@ class ControlObject final : public IDispatch,
             this, iid, out,
             {{IID_IUnknown, dispatch},
              {IID_IDispatch, dispatch},
-             {desc_.dispatchIid, dispatch},
+             {desc_.lib.dispatchIid, dispatch},
              {IID_IConnectionPointContainer, static_cast<IConnectionPointContainer*>(this)},
              {IID_IPersistPropertyBag, static_cast<IPersistPropertyBag*>(this)},
              {IID_IOleObject, static_cast<IOleObject*>(this)},
@@ -326,7 +326,7 @@ class ControlObject final : public IDispatch,
     HRESULT FindConnectionPoint(const Guid& iid, IConnectionPoint** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
-        if (!(iid == desc_.eventIid)) return CONNECT_E_NOCONNECTION;
+        if (!(iid == desc_.lib.eventIid)) return CONNECT_E_NOCONNECTION;
         point_.AddRef();
         *out = &point_;
         return S_OK;
@@ -335,7 +335,7 @@ class ControlObject final : public IDispatch,
     // ---- IPersistPropertyBag ----
     HRESULT GetClassID(Guid* clsid) override {
         if (!clsid) return E_POINTER;
-        *clsid = desc_.clsid;
+        *clsid = desc_.lib.clsid;
         return S_OK;
     }
     HRESULT InitNew() override {
@@ -567,7 +567,7 @@ class ControlObject final : public IDispatch,
         try {
             args = argumentsOf(params, Foreign::Share);
         } catch (const host::RuntimeError& e) {
-            toExcep({e.number(), e.description(), std::string(desc_.libName)}, excep);
+            toExcep({e.number(), e.description(), std::string(desc_.lib.name)}, excep);
             return DISP_E_EXCEPTION;
         } catch (...) {
             return E_OUTOFMEMORY;
@@ -582,7 +582,7 @@ class ControlObject final : public IDispatch,
                 copyBack();
                 return S_OK;
             });
-            if (error.source.empty()) error.source = std::string(desc_.libName);
+            if (error.source.empty()) error.source = std::string(desc_.lib.name);
             toExcep(error, excep);
             return hr;
         }
@@ -626,7 +626,7 @@ class ControlObject final : public IDispatch,
             &error);
         if (hr != DISP_E_EXCEPTION) return hr;
         try {
-            if (error.source.empty()) error.source = std::string(desc_.libName);
+            if (error.source.empty()) error.source = std::string(desc_.lib.name);
             lastError_ = std::move(error);
         } catch (...) {
             lastError_.reset();  // the status alone still says the call failed

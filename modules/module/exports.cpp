@@ -65,14 +65,14 @@ common::Entry ownEntry() {
     const ModuleDesc& d = thisModule();
     common::Entry e;
     e.progId = d.classInfo().progId;
-    e.clsid = d.clsid;
+    e.clsid = d.lib.clsid;
     e.module = ownPath();
     e.control = true;
     e.miscStatus = OLEMISC_STATUS;
     e.toolboxBitmap = kToolboxBitmapId;
-    e.typeLib = d.libId;
-    e.versionMajor = d.versionMajor;
-    e.versionMinor = d.versionMinor;
+    e.typeLib = d.lib.libId;
+    e.versionMajor = d.lib.versionMajor;
+    e.versionMinor = d.lib.versionMinor;
     return e;
 }
 
@@ -86,7 +86,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(cons
                                                                             void** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (!(clsid == module::thisModule().clsid)) return CLASS_E_CLASSNOTAVAILABLE;
+    if (!(clsid == module::thisModule().lib.clsid)) return CLASS_E_CLASSNOTAVAILABLE;
     try {
         auto* f = new module::ClassFactory;
         const HRESULT hr = f->QueryInterface(iid, out);
@@ -119,7 +119,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllUnregisterServer() 
     try {
         const std::string path = common::registryPath();
         auto file = common::RegistryFile::read(path);
-        if (file.removeClass(module::thisModule().clsid) == 0) return S_OK;
+        if (file.removeClass(module::thisModule().lib.clsid) == 0) return S_OK;
         file.write(path);
         return S_OK;
     } catch (...) {

@@ -11,6 +11,7 @@
 #include "host/site.hpp"
 #include "host/user_control.hpp"
 #include "modules/abi/ctl_abi.hpp"
+#include "modules/common/typelib.hpp"
 
 namespace ctl::module {
 
@@ -19,14 +20,7 @@ using ToolboxPixels = uint8_t[15][16][3];
 
 struct ModuleDesc {
     std::string_view moduleName;  // "Ombrebar"
-    std::string_view libName;     // "OmbrebarLib"
-    std::string_view libHelp;
-    Guid libId;
-    uint16_t versionMajor, versionMinor;
-    Guid clsid;
-    Guid dispatchIid;               // the default interface "_Ombre"
-    Guid eventIid;                  // the event interface "__Ombre"
-    std::span<const Guid> enumIds;  // one per enumeration of the class, in order
+    common::LibraryIds lib;       // what its type library names
     const host::ClassInfo& (*classInfo)();
     std::unique_ptr<host::UserControl> (*create)(host::Site& site);
     void (*drawToolbox)(ToolboxPixels& pixels);

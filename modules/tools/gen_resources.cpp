@@ -79,11 +79,8 @@ int main(int argc, char** argv) {
     }
     const ModuleDesc* d = &ctl::module::thisModule();
     try {
-        const ctl::common::LibraryIds ids{d->libName,      d->libHelp,      d->libId,
-                                          d->versionMajor, d->versionMinor, d->clsid,
-                                          d->dispatchIid,  d->eventIid,     d->enumIds};
         const std::string lib =
-            ctl::common::serialiseTypeLib(ctl::common::describeTypeLib(d->classInfo(), ids));
+            ctl::common::serialiseTypeLib(ctl::common::describeTypeLib(d->classInfo(), d->lib));
         ctl::common::parseTypeLib(lib);  // what the module carries must read back
         const std::vector<uint8_t> typeLib(lib.begin(), lib.end());
         const std::vector<uint8_t> bitmap = toolboxBmp(*d);
