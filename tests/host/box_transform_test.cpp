@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "box_fractions.hpp"
 #include "host/controls/box_transform.hpp"
 #include "host/error.hpp"
 
 namespace host {
 namespace {
+
+using testing::bands;
+using testing::Frac;
 
 struct AxisCase {
     bool user;
@@ -44,9 +48,6 @@ constexpr ScaleCase kScales[] = {
 };
 
 // Boxes as fractions of each axis's extent, plus some raw values.
-struct Frac {
-    double x1, y1, x2, y2;
-};
 constexpr Frac kBoxes[] = {
     {0, 0, 1, 1},           {0.1, 0.2, 0.6, 0.9},      {0.6, 0.9, 0.1, 0.2},
     {-0.5, -0.5, 0.3, 0.3}, {0.7, 0.7, 1.8, 2.5},      {1.5, 0, 2, 1},
@@ -88,16 +89,6 @@ class BoxTransformTest : public ::testing::Test {
         }
     }
 };
-
-// Strips across the whole extent, 2 units of 2n apart, as the gradient paints them.
-std::vector<Frac> bands(bool vertical, int n) {
-    std::vector<Frac> out;
-    for (int k = 0; k <= n; ++k) {
-        const double a = 2.0 * k / (2.0 * n), b = (2.0 * k + 2) / (2.0 * n);
-        out.push_back(vertical ? Frac{0, a, 1, b} : Frac{a, 0, b, 1});
-    }
-    return out;
-}
 
 TEST_F(BoxTransformTest, MapsAsEachCornerThroughTheAxesDoes) {
     for (const ScaleCase& c : kScales) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "box_fractions.hpp"
 #include "host/controls/picture_box.hpp"
 #include "host/controls/span_queue.hpp"
 #include "host/error.hpp"
@@ -175,24 +176,11 @@ constexpr BoxCase kBoxCases[] = {
 };
 
 // Rectangles in fractions of the scale extents: inside, reversed, past every edge, empty.
-struct Frac {
-    double x1, y1, x2, y2;
-};
 constexpr Frac kRects[] = {
     {0, 0, 1, 1},         {0.1, 0.2, 0.6, 0.9}, {0.6, 0.9, 0.1, 0.2}, {-0.5, -0.5, 0.3, 0.3},
     {0.7, 0.7, 1.8, 2.5}, {1.5, 0, 2, 1},       {0.3, 0.3, 0.3, 0.8}, {0.25, 0.5, 0.75, 0.5},
     {0.01, 0, 0.02, 1},   {0.999, 0.999, 1, 1}, {-2, -2, -1, -1},     {0.333, 0.1, 0.667, 0.9},
 };
-
-// Band sequences like the two painters': strips across the whole box, along either axis.
-std::vector<Frac> bands(bool vertical, int n) {
-    std::vector<Frac> out;
-    for (int k = 0; k <= n; ++k) {
-        const double a = 2.0 * k / (2.0 * n), b = (2.0 * k + 2) / (2.0 * n);
-        out.push_back(vertical ? Frac{0, a, 1, b} : Frac{a, 0, b, 1});
-    }
-    return out;
-}
 
 TEST_F(PaintPathBoxes, LineBoxFillMatchesMappingEachCorner) {
     int n = 0;
