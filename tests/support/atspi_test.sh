@@ -8,7 +8,8 @@ fail() {
     exit 1
 }
 source "$(dirname "$0")/xvfb_session.sh"
-start_xvfb -screen 0 1024x768x24
+# -audit 1: the server logs connections it refuses, shown if the test fails.
+start_xvfb -audit 1 -screen 0 1024x768x24
 
 # Inside a private session bus: the accessibility bus and its registry, then the example, then
 # the client.
@@ -31,4 +32,10 @@ exec_in_session() {
     return $status
 }
 export -f exec_in_session
-dbus-run-session -- bash -c exec_in_session
+status=0
+dbus-run-session -- bash -c exec_in_session || status=$?
+if [ "$status" -ne 0 ]; then
+    echo "atspi_test: the X server's log:" >&2
+    cat "$work/xvfb.log" >&2
+fi
+exit "$status"

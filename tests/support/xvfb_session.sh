@@ -23,9 +23,11 @@ wait_for() {
     done
     return 1
 }
-# Starts Xvfb with the given options and points DISPLAY at it.
+# Starts Xvfb with the given options and points DISPLAY at it. -noreset: by default the server
+# resets when its last client leaves, and a client connecting during that reset is refused; the
+# accessibility bus launcher connects and leaves just before the example connects.
 start_xvfb() {
-    Xvfb -displayfd 3 "$@" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -noreset "$@" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb=$!
     wait_for '[ -s "$work/display" ]' || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     export DISPLAY=":$(head -n1 "$work/display")"
