@@ -76,12 +76,24 @@ void PictureBox::fillSolid(const RECT& r, COLORREF color) {
     fillArgb(r, argbFromColorref(color));
 }
 
-// FillRect's clipping, as DrawSurface does it, without the two virtual calls.
+// FillRect's clipping, as DrawSurface does it, without the two virtual calls. A band ending
+// where the bands waiting begin, inside the surface, needs no clipping and goes straight into
+// their row.
 void PictureBox::fillClipped(const RECT& rect, COLORREF color) {
     int32_t width, height;
     PictureBox::surfaceSize(width, height);
+    if (rect.left >= 0 && rect.left < rect.right && rect.right <= width && rect.bottom <= height &&
+        drawing_.continuesRun(rect)) {
+        invalidate();
+        drawing_.extendRun(rect.left, argbFromColorref(color));
+        return;
+    }
+    clipAndFill(rect, argbFromColorref(color), width, height);
+}
+
+void PictureBox::clipAndFill(const RECT& rect, uint32_t argb, int32_t width, int32_t height) {
     const RECT r = clipToSurface(rect, width, height);
-    if (!isEmpty(r)) fillArgb(r, argbFromColorref(color));
+    if (!isEmpty(r)) fillArgb(r, argb);
 }
 
 void PictureBox::remapBoxTransform() {

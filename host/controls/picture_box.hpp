@@ -95,6 +95,8 @@ class PictureBox : public Container, public DrawSurface {
     // The outline and the one-pixel line, mapped corner by corner.
     [[gnu::noinline]] void drawLine(double x1, double y1, double x2, double y2, uint32_t argb,
                                     LineMode mode);
+    [[gnu::noinline]] void clipAndFill(const RECT& rect, uint32_t argb, int32_t width,
+                                       int32_t height);
     void fillArgb(const RECT& r, uint32_t argb) {
         invalidate();
         drawing_.fill(r, argb);
