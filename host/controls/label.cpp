@@ -13,10 +13,12 @@ Label::Label(std::string name, Container* parent, UserControl* root)
     : Control(ControlKind::Label, std::move(name), parent, root),
       font_(std::make_shared<host::Font>("MS Sans Serif", 8.25)) {}
 
-void Label::setCaption(std::string text) {
+// Copied into the caption's own storage: a caption that changes on every value change (a
+// percentage) reuses it instead of taking a new string each time.
+void Label::setCaption(std::string_view text) {
     if (text == caption_) return;
     invalidate();
-    caption_ = std::move(text);
+    caption_.assign(text);
     sizeStale_ = true;
 }
 
