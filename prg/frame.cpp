@@ -90,10 +90,13 @@ void Prg::CenterCaption() {
         CaptionLbl->topTwips() == centredY_ && CaptionLbl->Control::widthTwips() == now.width &&
         CaptionLbl->Control::heightTwips() == now.height)
         return;
-    const float sw = ProgressPic->ScaleWidth();
-    const float cw = CaptionLbl->Width();
-    const float sh = ProgressPic->ScaleHeight();
-    const float ch = CaptionLbl->Height();
+    // ScaleWidth and the caption's Width, from the caption's twips already read.
+    const host::ScaleAxis& ax = ProgressPic->axisX();
+    const host::ScaleAxis& ay = ProgressPic->axisY();
+    const auto sw = static_cast<float>(ax.reportedExtent());
+    const auto cw = static_cast<float>(ax.twipsToSize(now.width));
+    const auto sh = static_cast<float>(ay.reportedExtent());
+    const auto ch = static_cast<float>(ay.twipsToSize(now.height));
     const int32_t SW = host::clng(sw), CW = host::clng(cw);
     const int32_t SH = host::clng(sh), CH = host::clng(ch);
     // Halves of 32-bit numbers, rounded toward zero: their difference cannot overflow.

@@ -36,9 +36,10 @@ void Label::setForeColor(OLE_COLOR c) {
     invalidate();
 }
 
+// The colour held was checked when it was set: the same one again is neither checked nor applied.
 void Label::setBackColor(OLE_COLOR c) {
-    requireValidColor(c);
     if (c == backColor_) return;
+    requireValidColor(c);
     backColor_ = c;
     invalidate();
 }
