@@ -75,9 +75,10 @@ class Label : public Control {
         static constexpr uint32_t kLong = UINT32_MAX;
         uint64_t lo = 0, hi = 0;
         uint32_t size = kLong;
-        static ShortText of(const std::string& text);
+        static ShortText of(std::string_view text);
         bool operator==(const ShortText&) const = default;
     };
+    ShortText captionKey_{0, 0, 0};  // of caption_, kept with it: the empty text to begin with
     struct Measured {
         ShortText key;
         std::string text;
