@@ -13,10 +13,12 @@ Label::Label(std::string name, Container* parent, UserControl* root)
     : Control(ControlKind::Label, std::move(name), parent, root),
       font_(std::make_shared<host::Font>("MS Sans Serif", 8.25)) {}
 
-void Label::setCaption(std::string text) {
+// Copied into the caption's own storage: a caption that changes on every value change (a
+// percentage) reuses it instead of taking a new string each time.
+void Label::setCaption(std::string_view text) {
     if (text == caption_) return;
     invalidate();
-    caption_ = std::move(text);
+    caption_.assign(text);
     sizeStale_ = true;
 }
 
@@ -34,9 +36,10 @@ void Label::setForeColor(OLE_COLOR c) {
     invalidate();
 }
 
+// The colour held was checked when it was set: the same one again is neither checked nor applied.
 void Label::setBackColor(OLE_COLOR c) {
-    requireValidColor(c);
     if (c == backColor_) return;
+    requireValidColor(c);
     backColor_ = c;
     invalidate();
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "host/color.hpp"
 #include "host/controls/control.hpp"
@@ -18,7 +19,7 @@ class Label : public Control {
     Label(std::string name, Container* parent, UserControl* root);
 
     const std::string& Caption() const { return caption_; }
-    void setCaption(std::string text);
+    void setCaption(std::string_view text);
     // The label's own font object: changing its attributes shows at once.
     FontRef Font() const { return font_; }
     void setFont(FontRef font);  // Nothing is refused with error 380
