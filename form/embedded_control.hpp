@@ -48,6 +48,9 @@ class EmbeddedControl {
     virtual void render(host::Image& into, const host::PixelRect& region) = 0;
     // Whether every change of what the control draws reaches its site's redrawNeeded().
     virtual bool reportsChanges() const { return false; }
+    // Whether render(into, region) makes every pixel of the region opaque, whatever `into` held
+    // there: then the control can draw straight into a larger picture, through a view of it.
+    virtual bool drawsOpaque() const { return false; }
 
     virtual void mouseDown(host::MouseInput& e) = 0;
     virtual void mouseMove(host::MouseInput& e) = 0;

@@ -161,6 +161,8 @@ class Instance : public host::Site {
     // Whether noteChange() hears of every change of what the control draws (a control in a
     // module reports none, and its container asks it every time).
     bool reportsChanges() const { return control_->reportsChanges(); }
+    // Whether a redraw makes its region opaque whatever was there, so it may draw in place.
+    bool drawsOpaque() const { return control_->drawsOpaque(); }
 
   private:
     friend class Form;

@@ -23,6 +23,7 @@ host::PixelRect FormCanvas::update() {
     form_->takeChanged(changed_);
     bool every = visit_ == Visit::Every;
     if (image_.width() != w || image_.height() != h) {
+        for (Layer& layer : layers_) moveOut(layer);
         image_ = host::Image(w, h);
         dirty_.add({0, 0, w, h});
         placesIndexed_ = false;
@@ -105,6 +106,7 @@ void FormCanvas::refresh(Layer& layer) {
     const host::PixelRect changed = inst.takeDirtyRegion();
     const host::PixelRect place = inst.place();
     if (place != layer.place) {
+        moveOut(layer);  // what it views is no longer its place
         dirty_.add(layer.place);
         dirty_.add(place);
         layer.place = place;
@@ -115,6 +117,7 @@ void FormCanvas::refresh(Layer& layer) {
                                           layer.pixels.height() == place.height();
     if (!fits) {
         layer.pixels = place.empty() ? host::Image() : inst.render();
+        layer.inPlace = false;
         dirty_.add(place);
     } else if (!changed.empty()) {
         inst.render(layer.pixels, changed);
@@ -158,6 +161,7 @@ void FormCanvas::redraw(Layer& layer) {
 }
 
 host::Image FormCanvas::releaseImage() {
+    for (Layer& layer : layers_) moveOut(layer);
     host::Image out = std::move(image_);
     image_ = host::Image();
     return out;
@@ -178,6 +182,49 @@ void FormCanvas::indexPlaces() {
                     static_cast<uint32_t>(i));
     }
     placesIndexed_ = true;
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        if (drawableInPlace(i))
+            moveIn(layers_[i]);
+        else
+            moveOut(layers_[i]);
+    }
+}
+
+// An opaque control alone on its part of the picture looks the same drawn straight into it, and
+// so its pixels are written once rather than drawn, then composed.
+bool FormCanvas::drawableInPlace(size_t i) const {
+    const Layer& layer = layers_[i];
+    const host::PixelRect& r = layer.place;
+    if (visit_ == Visit::Every || layer.pixels.empty() || !layer.instance->drawsOpaque())
+        return false;
+    if (r.x0 < 0 || r.y0 < 0 || r.x1 > image_.width() || r.y1 > image_.height()) return false;
+    for (int32_t cy = r.y0 / kCellPixels; cy <= (r.y1 - 1) / kCellPixels; ++cy)
+        for (int32_t cx = r.x0 / kCellPixels; cx <= (r.x1 - 1) / kCellPixels; ++cx)
+            for (const uint32_t j : cells_[static_cast<size_t>(cy) * cellColumns_ + cx])
+                if (j != i && !layers_[j].pixels.empty() && !layers_[j].place.intersect(r).empty())
+                    return false;
+    return true;
+}
+
+size_t FormCanvas::layersInPlace() const {
+    return static_cast<size_t>(
+        std::count_if(layers_.begin(), layers_.end(), [](const Layer& l) { return l.inPlace; }));
+}
+
+void FormCanvas::moveIn(Layer& layer) {
+    if (layer.inPlace) return;
+    const host::PixelRect& r = layer.place;
+    host::Image view = host::Image::view(image_, r.x0, r.y0, r.width(), r.height());
+    for (int32_t y = 0; y < r.height(); ++y)
+        host::copyPixels(view.row(y), layer.pixels.row(y), static_cast<size_t>(r.width()));
+    layer.pixels = std::move(view);
+    layer.inPlace = true;
+}
+
+void FormCanvas::moveOut(Layer& layer) {
+    if (!layer.inPlace) return;
+    layer.pixels = host::Image(layer.pixels);  // a copy of a view owns its pixels
+    layer.inPlace = false;
 }
 
 void FormCanvas::compose(const host::PixelRect& region) {
@@ -193,7 +240,8 @@ void FormCanvas::compose(const host::PixelRect& region) {
     std::sort(inRegion_.begin(), inRegion_.end());
     inRegion_.erase(std::unique(inRegion_.begin(), inRegion_.end()), inRegion_.end());
     placed_.clear();
-    for (const uint32_t i : inRegion_) placed_.push_back({&layers_[i].pixels, layers_[i].place});
+    for (const uint32_t i : inRegion_)
+        placed_.push_back({&layers_[i].pixels, layers_[i].place, layers_[i].inPlace});
     composeLayers(image_, region, back, placed_);
 }
 

@@ -24,6 +24,11 @@ class FormCanvas {
     enum class Visit { Changed, Every };
 
     explicit FormCanvas(Form& form, Visit visit = Visit::Changed) : form_(&form), visit_(visit) {}
+    // Layers may view the picture, so a copy would draw into the original's.
+    FormCanvas(const FormCanvas&) = delete;
+    FormCanvas& operator=(const FormCanvas&) = delete;
+    FormCanvas(FormCanvas&&) = default;
+    FormCanvas& operator=(FormCanvas&&) = default;
 
     // Brings the picture up to date and returns the pixels of the form that changed since the
     // last call: all of it the first time, nothing when no control changed. The changed pixels
@@ -35,6 +40,8 @@ class FormCanvas {
     // the images it already has.
     void redrawAll();
     const host::Image& image() const { return image_; }
+    // How many controls draw straight into the picture: those alone on it, in full.
+    size_t layersInPlace() const;
     // Hands the picture over; the canvas draws the whole form again on its next update.
     host::Image releaseImage();
 
@@ -44,6 +51,9 @@ class FormCanvas {
         host::Image pixels;
         host::PixelRect place;
         uint64_t pass = 0;  // the last whole redraw that drew it
+        // `pixels` is a view of the picture at `place`: the control draws there directly. Only
+        // for an opaque control that lies wholly on the picture and overlaps no other.
+        bool inPlace = false;
     };
     bool matchLayers();
     bool sameScreenAndFonts();
@@ -51,6 +61,9 @@ class FormCanvas {
     void redraw(Layer& layer);
     void compose(const host::PixelRect& region);
     void indexPlaces();
+    bool drawableInPlace(size_t layer) const;
+    void moveIn(Layer& layer);
+    void moveOut(Layer& layer);
 
     Form* form_;
     Visit visit_;

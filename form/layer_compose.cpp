@@ -9,11 +9,17 @@ namespace form {
 
 void composeLayersPlain(host::Image& target, const host::PixelRect& region, uint32_t background,
                         std::span<const PlacedImage> layers) {
+    // Pictures kept in the target are copied out first, as the fill would cover them.
+    std::vector<host::Image> kept;
+    kept.reserve(layers.size());
+    for (const PlacedImage& l : layers) kept.push_back(l.inTarget ? *l.pixels : host::Image());
     target.fillRect(region.x0, region.y0, region.x1, region.y1, background);
-    for (const PlacedImage& l : layers) {
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const PlacedImage& l = layers[i];
+        const host::Image& pixels = l.inTarget ? kept[i] : *l.pixels;
         const host::PixelRect r = region.intersect(l.place);
         for (int32_t y = r.y0; y < r.y1; ++y)
-            overRowPlain(target.row(y) + r.x0, l.pixels->row(y - l.place.y0) + (r.x0 - l.place.x0),
+            overRowPlain(target.row(y) + r.x0, pixels.row(y - l.place.y0) + (r.x0 - l.place.x0),
                          static_cast<size_t>(r.width()));
     }
 }
@@ -67,10 +73,11 @@ void composeLayersFast(host::Image& target, const host::PixelRect& region, uint3
             for (const Stretch& s : byX) {
                 if (!s.alone) continue;
                 std::fill(row + x, row + s.x0, background);
+                x = s.x1;
                 const PlacedImage& l = *s.layer;
+                if (l.inTarget) continue;
                 overColor(row + s.x0, l.pixels->row(y - l.place.y0) + (s.x0 - l.place.x0),
                           static_cast<size_t>(s.x1 - s.x0), background);
-                x = s.x1;
             }
             std::fill(row + x, row + region.x1, background);
             // Pictures that overlap others, over the colour in their order.

@@ -31,6 +31,8 @@ class LocalControl final : public EmbeddedControl {
         host::render(control_, into, region);
     }
     bool reportsChanges() const override { return true; }
+    // The renderer fills the region with the back colour, or leaves it to an opaque child.
+    bool drawsOpaque() const override { return true; }
 
     void mouseDown(host::MouseInput& e) override { control_.mouseDown(e); }
     void mouseMove(host::MouseInput& e) override { control_.mouseMove(e); }

@@ -57,10 +57,69 @@ void checkImageBudget(double width, double height, std::string_view what) {
 Image::Image(int32_t width, int32_t height, uint32_t fill)
     : width_((checkImageBudget(width, height, "an image"), std::max(width, 0))),
       height_(std::max(height, 0)),
-      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill) {}
+      stride_(width_),
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill),
+      data_(pixels_.data()) {}
+
+Image Image::view(Image& of, int32_t x0, int32_t y0, int32_t width, int32_t height) {
+    Image v;
+    if (width < 1 || height < 1) return v;
+    v.width_ = width;
+    v.height_ = height;
+    v.stride_ = of.stride_;
+    v.data_ = of.row(y0) + x0;
+    return v;
+}
+
+Image::Image(const Image& other)
+    : width_(other.width_), height_(other.height_), stride_(other.width_) {
+    if (!other.isView()) {
+        pixels_ = other.pixels_;
+    } else {
+        pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+        for (int32_t y = 0; y < height_; ++y)
+            std::memcpy(pixels_.data() + static_cast<size_t>(y) * width_, other.row(y),
+                        static_cast<size_t>(width_) * 4);
+    }
+    data_ = pixels_.data();
+}
+
+Image& Image::operator=(const Image& other) {
+    if (this != &other) *this = Image(other);
+    return *this;
+}
+
+// A vector keeps its buffer when moved, so the pointer stays good.
+Image::Image(Image&& other) noexcept
+    : width_(other.width_),
+      height_(other.height_),
+      stride_(other.stride_),
+      pixels_(std::move(other.pixels_)),
+      data_(other.data_) {
+    other.width_ = other.height_ = other.stride_ = 0;
+    other.pixels_.clear();
+    other.data_ = nullptr;
+}
+
+Image& Image::operator=(Image&& other) noexcept {
+    if (this == &other) return *this;
+    width_ = other.width_;
+    height_ = other.height_;
+    stride_ = other.stride_;
+    pixels_ = std::move(other.pixels_);
+    data_ = other.data_;
+    other.width_ = other.height_ = other.stride_ = 0;
+    other.pixels_.clear();
+    other.data_ = nullptr;
+    return *this;
+}
 
 void Image::fill(uint32_t value) {
-    fillPixels(pixels_.data(), pixels_.size(), value);
+    if (!isView()) {
+        fillPixels(pixels_.data(), pixels_.size(), value);
+        return;
+    }
+    for (int32_t y = 0; y < height_; ++y) fillPixels(row(y), static_cast<size_t>(width_), value);
 }
 
 void Image::fillRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t value) {

@@ -40,17 +40,26 @@ class Image {
     Image() = default;
     // Within the budget (checkImageBudget) or error 7 before anything is allocated.
     Image(int32_t width, int32_t height, uint32_t fill = 0);
+    // A window onto [x0, x0 + width) x [y0, y0 + height) of `of`, which lies inside it: drawing
+    // into the view draws into `of`, so a picture can be made in place. `of` must keep its
+    // pixels while the view is used. A copy of a view owns its pixels.
+    static Image view(Image& of, int32_t x0, int32_t y0, int32_t width, int32_t height);
+    bool isView() const { return data_ != nullptr && pixels_.empty(); }
+
+    Image(const Image& other);
+    Image& operator=(const Image& other);
+    Image(Image&& other) noexcept;
+    Image& operator=(Image&& other) noexcept;
 
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
     bool empty() const { return width_ <= 0 || height_ <= 0; }
-    int strideBytes() const { return width_ * 4; }
-    uint32_t* data() { return pixels_.data(); }
-    const uint32_t* data() const { return pixels_.data(); }
-    uint32_t* row(int32_t y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
-    const uint32_t* row(int32_t y) const {
-        return pixels_.data() + static_cast<size_t>(y) * width_;
-    }
+    int strideBytes() const { return stride_ * 4; }
+    // The first row; rows lie strideBytes() apart.
+    uint32_t* data() { return data_; }
+    const uint32_t* data() const { return data_; }
+    uint32_t* row(int32_t y) { return data_ + static_cast<size_t>(y) * stride_; }
+    const uint32_t* row(int32_t y) const { return data_ + static_cast<size_t>(y) * stride_; }
     uint32_t pixel(int32_t x, int32_t y) const { return row(y)[x]; }
     void setPixel(int32_t x, int32_t y, uint32_t v) { row(y)[x] = v; }
 
@@ -60,7 +69,9 @@ class Image {
 
   private:
     int32_t width_ = 0, height_ = 0;
+    int32_t stride_ = 0;  // pixels from one row to the next: the width unless a view
     std::vector<uint32_t> pixels_;
+    uint32_t* data_ = nullptr;  // pixels_, or the pixels a view looks at
 };
 
 }  // namespace host

@@ -88,8 +88,8 @@ constexpr host::EnumInfo kEnums[] = {
 }  // namespace
 
 const host::ClassInfo& Ombre::typeInfo() {
-    static const host::ClassInfo info{"Ombre", "OmbrebarLib.Ombre", kMembers, kOmbreEvents,
-                                      kEnums,  &kOmbreDoc};
+    static constexpr host::ClassInfo info{"Ombre", "OmbrebarLib.Ombre", kMembers, kOmbreEvents,
+                                          kEnums,  &kOmbreDoc};
     return info;
 }
 

@@ -1,9 +1,8 @@
 // Min, Max, Value, Orientation and Percent, and PositionCover, which turns the value into a
 // whole percentage and slides the cover there.
 
-#include <cmath>
-
 #include "host/error.hpp"
+#include "ombre/cover.hpp"
 #include "ombre/ombre.hpp"
 
 namespace ombre {
@@ -57,39 +56,9 @@ void Ombre::let_Percent(int32_t /*New_Percent*/) {
                                   : host::err::NotSettableAtDesignTime);
 }
 
-// All arithmetic in double precision, in this order: the quotient is rounded to double before
-// the product with 100, so with Min 0 and Max 100 the value 29 gives 0.29 * 100 =
-// 28.999999999999996 and floors to 28 (likewise 57 -> 56, 58 -> 57).
 void Ombre::PositionCover(int32_t Value, int32_t Min, int32_t Max) {
-    ResumeNext run;
-    // Empty until computed: an empty range (Max = Min) leaves both percentages empty.
-    Variant newPercent, oldPercent;
-    double range = 0;
-    run([&] { range = static_cast<double>(Max) - static_cast<double>(Min); });
-    run([&] {
-        newPercent = std::floor(host::fdiv(static_cast<double>(Value) - Min, range) * 100);
-    });
-    run([&] {
-        oldPercent =
-            std::floor(host::fdiv(static_cast<double>(state_.PreviousValue) - Min, range) * 100);
-    });
-    bool same = false;
-    run([&] { same = host::bagEqual(oldPercent, newPercent); });
-    if (same && !state_.CoverForced) return;
-    run([&] {
-        switch (state_.Orientation.toLong()) {
-            case Vertical:
-                Picture3->setTop(newPercent.toSingle());
-                break;
-            case Horizontal:
-                Picture3->setLeft(newPercent.toSingle());
-                break;
-            default:
-                break;  // the cover stays where it is
-        }
-    });
-    run([&] { state_.Percent = newPercent.toLong(); });
-    run([&] { state_.CoverForced = false; });
+    if (!positionCoverNumeric(state_, *Picture3, Value, Min, Max))
+        positionCoverPlain(state_, *Picture3, Value, Min, Max);
 }
 
 }  // namespace ombre

@@ -78,18 +78,34 @@ void Prg::UserControl_Resize() {
     Render(false);
 }
 
-// Centres the caption in ProgressPic's scale as it stands now, in whole units.
+// Centres the caption in ProgressPic's scale as it stands now, in whole units. A value change
+// calls it every time; when nothing it reads changed and the caption is where it left it, the
+// move would leave everything as it is, so it is not made.
 void Prg::CenterCaption() {
-    const float sw = ProgressPic->ScaleWidth();
-    const float cw = CaptionLbl->Width();
-    const float sh = ProgressPic->ScaleHeight();
-    const float ch = CaptionLbl->Height();
+    const host::ScreenMetrics& screen = Screen();
+    const Centring now{ProgressPic->geometryVersion(), screen.twipsPerPixelX, screen.twipsPerPixelY,
+                       CaptionLbl->widthTwips(), CaptionLbl->heightTwips()};
+    // The stored size too: a move gives an auto-sized caption the size of its text.
+    if (now == centred_ && CaptionLbl->leftTwips() == centredX_ &&
+        CaptionLbl->topTwips() == centredY_ && CaptionLbl->Control::widthTwips() == now.width &&
+        CaptionLbl->Control::heightTwips() == now.height)
+        return;
+    // ScaleWidth and the caption's Width, from the caption's twips already read.
+    const host::ScaleAxis& ax = ProgressPic->axisX();
+    const host::ScaleAxis& ay = ProgressPic->axisY();
+    const auto sw = static_cast<float>(ax.reportedExtent());
+    const auto cw = static_cast<float>(ax.twipsToSize(now.width));
+    const auto sh = static_cast<float>(ay.reportedExtent());
+    const auto ch = static_cast<float>(ay.twipsToSize(now.height));
     const int32_t SW = host::clng(sw), CW = host::clng(cw);
     const int32_t SH = host::clng(sh), CH = host::clng(ch);
     // Halves of 32-bit numbers, rounded toward zero: their difference cannot overflow.
     const int32_t top = SH / 2 - CH / 2;
     const int32_t left = SW / 2 - CW / 2;
     CaptionLbl->Move(left, top);
+    centred_ = now;
+    centredX_ = CaptionLbl->leftTwips();
+    centredY_ = CaptionLbl->topTwips();
 }
 
 void Prg::let_BorderStyle(int32_t New_BorderStyle) {

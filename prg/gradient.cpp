@@ -29,6 +29,27 @@ int32_t plus2(int32_t v) {
     return v + 2;
 }
 
+// A Long as a Single: every Long is within a Single's range, so the conversion cannot fail.
+float single(int32_t v) {
+    return static_cast<float>(v);
+}
+
+// Band k covers units 2k to 2k + 2 along the gradient and `across` units across it. Beside the
+// loop that calls it, so that the band's box fill is drawn inside the loop.
+void drawBand(State& s, host::PictureBox& pic, float across) {
+    const uint32_t colour = static_cast<uint32_t>(s.BandColor);
+    using Mode = host::PictureBox::LineMode;
+    if (s.iGradOrientation == Gradvertical) {
+        const int32_t next = plus2(s.BandY);
+        pic.Line(0, single(s.BandY), across, single(next), colour, Mode::BoxFill);
+        s.BandY = next;
+    } else if (s.iGradOrientation == GradHorizontal) {
+        const int32_t next = plus2(s.BandX);
+        pic.Line(single(s.BandX), 0, single(next), across, colour, Mode::BoxFill);
+        s.BandX = next;
+    }
+}
+
 }  // namespace
 
 void Prg::RedrawGradient() {
@@ -107,6 +128,9 @@ bool Prg::DrawBands() {
     bool nothingShown = false;
     run([&] { nothingShown = host::fdiv(255, s.lMax) * s.lValue == 0; });
     if (nothingShown) return false;  // the picture keeps what it shows
+    // The picture's extent across the bands: no band changes it, so one reading serves all.
+    const float across =
+        s.iGradOrientation == Gradvertical ? ProgressPic->ScaleWidth() : ProgressPic->ScaleHeight();
     for (s.BandNo = 0; s.BandNo <= 512; ++s.BandNo) {
         s.CurRed = s.CurRed + s.StepRed;
         s.CurGreen = s.CurGreen + s.StepGreen;
@@ -120,28 +144,9 @@ bool Prg::DrawBands() {
             s.BandColor =
                 colourOf(host::cint(s.CurRed), host::cint(s.CurGreen), host::cint(s.CurBlue));
         });
-        run([&] { DrawBand(); });
+        run([&] { drawBand(s, *ProgressPic, across); });
     }
     return true;
-}
-
-// Band k covers units 2k to 2k + 2 along the gradient and the whole picture across it; the
-// picture's extent is read at every band.
-void Prg::DrawBand() {
-    State& s = state_;
-    const uint32_t colour = static_cast<uint32_t>(s.BandColor);
-    using Mode = host::PictureBox::LineMode;
-    if (s.iGradOrientation == Gradvertical) {
-        const float S1 = ProgressPic->ScaleWidth();
-        ProgressPic->Line(0, host::csng(s.BandY), S1, host::csng(plus2(s.BandY)), colour,
-                          Mode::BoxFill);
-        s.BandY = plus2(s.BandY);
-    } else if (s.iGradOrientation == GradHorizontal) {
-        const float S2 = ProgressPic->ScaleHeight();
-        ProgressPic->Line(host::csng(s.BandX), 0, host::csng(plus2(s.BandX)), S2, colour,
-                          Mode::BoxFill);
-        s.BandX = plus2(s.BandX);
-    }
 }
 
 }  // namespace prg

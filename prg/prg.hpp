@@ -4,6 +4,7 @@
 // its raised frame (DynamicStyle), inside one of eight frames of nested 3D layers.
 
 #include <string>
+#include <string_view>
 
 #include "host/controls/check_box.hpp"
 #include "host/controls/label.hpp"
@@ -88,7 +89,13 @@ class Prg : public host::UserControl {
   private:
     // notify: whether re-applying the border style reports "BorderStyle" (not from a layout).
     void Render(bool notify = true);
-    std::string PercentText(int32_t V) const;
+    // The percent text, built in place: a value change writes the caption without a string.
+    struct Percent {
+        char text[24];
+        size_t size;
+        std::string_view view() const { return {text, size}; }
+    };
+    Percent PercentText(int32_t V) const;
     void ResetBar();
     void RenderStatic(bool notify);
     void RenderDynamic(bool notify);
@@ -100,7 +107,6 @@ class Prg : public host::UserControl {
     void ShowGradient();
     void SplitColor();
     bool DrawBands();
-    void DrawBand();
 
     State state_;
     // What the gradient in ProgressPic was last painted for; nothing painted yet at first.
@@ -118,7 +124,17 @@ class Prg : public host::UserControl {
         float width = 0, height = 0;
     };
     Extent laidOutPicture_;  // ProgressPic at full length, as the last layout (or design) sized it
-    bool loading_ = false;   // while the bag is read: the load paints the gradient itself
+    // What the caption was last centred for, and where that left it. The place follows only
+    // from ProgressPic's mapping (its geometry version and the density) and the caption's size.
+    struct Centring {
+        uint64_t picture = 0;  // versions start at 1: nothing centred yet
+        float tx = 0, ty = 0;
+        double width = 0, height = 0;  // the caption's twips
+        bool operator==(const Centring&) const = default;
+    };
+    Centring centred_;
+    double centredX_ = 0, centredY_ = 0;
+    bool loading_ = false;  // while the bag is read: the load paints the gradient itself
     Painted gradientNow() const;
 };
 

@@ -72,22 +72,25 @@ void Prg::RenderDynamic(bool notify) {
     const int32_t V = state_.lValue, M = state_.lMax;
     ProgLbl->setVisible(false);
     Back3DIn->setBackColor(get_BackColor());
+    // The control's own size and the share are read once: moving its layers leaves them alone.
     if (state_.iPrBarOrientation == PrBarVertical) {
+        const double H = Height(), S = share(H, M, V);
         if (state_.iDirection == Standard) {
-            ProgressPic->setTop((Height() + 90.0) - share(Height(), M, V));
-            Back3DOut->setTop((Height() + 40.0) - share(Height(), M, V));
+            ProgressPic->setTop((H + 90.0) - S);
+            Back3DOut->setTop((H + 40.0) - S);
         }
-        ProgressPic->setHeight(atLeastZero(share(Height(), M, V) - 170));
-        Back3DOut->setHeight(atLeastZero(share(Height(), M, V) - 70));
+        ProgressPic->setHeight(atLeastZero(S - 170));
+        Back3DOut->setHeight(atLeastZero(S - 70));
     } else if (state_.iPrBarOrientation == PrBarHorizontal) {
+        const double W = Width(), S = share(W, M, V);
         if (state_.iDirection == Standard) {
-            ProgressPic->setWidth(atLeastZero(share(Width(), M, V) - 170));
-            Back3DOut->setWidth(atLeastZero(share(Width(), M, V) - 70));
+            ProgressPic->setWidth(atLeastZero(S - 170));
+            Back3DOut->setWidth(atLeastZero(S - 70));
         } else {
-            ProgressPic->setLeft((Width() + 90.0) - share(Width(), M, V));
-            ProgressPic->setWidth(atLeastZero(Width() - ProgressPic->Left() - 90.0));
-            Back3DOut->setLeft((Width() + 40.0) - share(Width(), M, V));
-            Back3DOut->setWidth(atLeastZero(Width() - Back3DOut->Left() - 40.0));
+            ProgressPic->setLeft((W + 90.0) - S);
+            ProgressPic->setWidth(atLeastZero(W - ProgressPic->Left() - 90.0));
+            Back3DOut->setLeft((W + 40.0) - S);
+            Back3DOut->setWidth(atLeastZero(W - Back3DOut->Left() - 40.0));
         }
     }
     CenterCaption();

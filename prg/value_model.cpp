@@ -3,7 +3,7 @@
 // only the threshold below which the bar shows empty (StaticStyle) or nothing (other styles).
 
 #include <charconv>
-#include <cmath>
+#include <cstring>
 
 #include "host/error.hpp"
 #include "host/variant.hpp"
@@ -24,17 +24,26 @@ void Prg::Render(bool notify) {
 // Written as Str writes a number: a blank in the sign place of a non-negative one. lMax is a
 // whole number other than 0 here, so |P| is at most 32768 * 100 and its digits
 // are those of the integer; formatting them here keeps the value setter free of printf.
-std::string Prg::PercentText(int32_t V) const {
-    if (state_.lMax == 0) return " 0%";  // a stored maximum of 0: the bar shows empty
+Prg::Percent Prg::PercentText(int32_t V) const {
+    Percent out;
+    if (state_.lMax == 0) {  // a stored maximum of 0: the bar shows empty
+        std::memcpy(out.text, " 0%", 3);
+        out.size = 3;
+        return out;
+    }
     const double q = host::fdiv(state_.lMax, 100);
     const double r = host::fdiv(V, q);
-    const auto P = static_cast<int64_t>(std::floor(r));
-    char buf[24];
-    char* p = buf;
+    // Rounded down without a library call: |r| is at most 32768 / 0.01, so the truncation is
+    // exact and one too high only for a negative fraction.
+    auto P = static_cast<int64_t>(r);
+    if (static_cast<double>(P) > r) --P;
+    char* p = out.text;
+    char* const end = out.text + sizeof out.text - 1;
     if (P >= 0) *p++ = ' ';
-    p = std::to_chars(p, buf + sizeof buf - 1, P).ptr;
+    p = std::to_chars(p, end, P).ptr;
     *p++ = '%';
-    return std::string(buf, p);
+    out.size = static_cast<size_t>(p - out.text);
+    return out;
 }
 
 void Prg::let_value(int16_t New_Value) {
@@ -64,7 +73,7 @@ void Prg::let_value(int16_t New_Value) {
         ProgressPic->setVisible(true);
         ProgLbl->setVisible(true);
         state_.lValue = state_.m_Value;
-        CaptionLbl->setCaption(PercentText(state_.m_Value));
+        CaptionLbl->setCaption(PercentText(state_.m_Value).view());
     }
     Render();
 }
@@ -76,7 +85,7 @@ void Prg::let_Max(int16_t New_Max) {
     if (state_.m_Max < 1) state_.m_Max = 1;
     state_.lMax = state_.m_Max;
     // Shows the value even below the minimum.
-    CaptionLbl->setCaption(PercentText(state_.m_Value));
+    CaptionLbl->setCaption(PercentText(state_.m_Value).view());
     state_.lValue = state_.m_Value;
     ResetBar();
     Render();

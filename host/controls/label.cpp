@@ -13,10 +13,15 @@ Label::Label(std::string name, Container* parent, UserControl* root)
     : Control(ControlKind::Label, std::move(name), parent, root),
       font_(std::make_shared<host::Font>("MS Sans Serif", 8.25)) {}
 
-void Label::setCaption(std::string text) {
-    if (text == caption_) return;
+// Copied into the caption's own storage: a caption that changes on every value change (a
+// percentage) reuses it instead of taking a new string each time. A short one is packed once
+// here, for the comparison with the caption held and for the sizing memo.
+void Label::setCaption(std::string_view text) {
+    const ShortText key = ShortText::of(text);
+    if (key == captionKey_ && (key.size != ShortText::kLong || text == caption_)) return;
     invalidate();
-    caption_ = std::move(text);
+    caption_.assign(text);
+    captionKey_ = key;
     sizeStale_ = true;
 }
 
@@ -34,9 +39,10 @@ void Label::setForeColor(OLE_COLOR c) {
     invalidate();
 }
 
+// The colour held was checked when it was set: the same one again is neither checked nor applied.
 void Label::setBackColor(OLE_COLOR c) {
-    requireValidColor(c);
     if (c == backColor_) return;
+    requireValidColor(c);
     backColor_ = c;
     invalidate();
 }
@@ -74,7 +80,7 @@ int32_t Label::borderPixels() const {
     return borderStyle_ == 1 ? scaledLineWidth(2, twipsPerPixelX()) : 0;
 }
 
-Label::ShortText Label::ShortText::of(const std::string& text) {
+Label::ShortText Label::ShortText::of(std::string_view text) {
     ShortText t;
     if (text.size() > 16) return t;
     char bytes[16] = {};
@@ -92,7 +98,7 @@ TextExtent Label::captionExtent() const {
         recentFontVersion_ = font_->version();
         recentTy_ = ty;
     }
-    const ShortText key = ShortText::of(caption_);
+    const ShortText& key = captionKey_;
     for (size_t i = 0; i < recentCount_; ++i) {
         const Measured& m = recent_[i];
         if (m.key == key && (key.size != ShortText::kLong || m.text == caption_)) return m.extent;

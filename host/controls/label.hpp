@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "host/color.hpp"
 #include "host/controls/control.hpp"
@@ -18,7 +19,7 @@ class Label : public Control {
     Label(std::string name, Container* parent, UserControl* root);
 
     const std::string& Caption() const { return caption_; }
-    void setCaption(std::string text);
+    void setCaption(std::string_view text);
     // The label's own font object: changing its attributes shows at once.
     FontRef Font() const { return font_; }
     void setFont(FontRef font);  // Nothing is refused with error 380
@@ -74,9 +75,10 @@ class Label : public Control {
         static constexpr uint32_t kLong = UINT32_MAX;
         uint64_t lo = 0, hi = 0;
         uint32_t size = kLong;
-        static ShortText of(const std::string& text);
+        static ShortText of(std::string_view text);
         bool operator==(const ShortText&) const = default;
     };
+    ShortText captionKey_{0, 0, 0};  // of caption_, kept with it: the empty text to begin with
     struct Measured {
         ShortText key;
         std::string text;

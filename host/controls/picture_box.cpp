@@ -101,11 +101,14 @@ void PictureBox::remapBoxTransform() {
     const Axes& axes = Container::axes();
     int32_t sw, sh;
     PictureBox::surfaceSize(sw, sh);
-    transform_ = {geometryVersion(), &s, s.twipsPerPixelX, s.twipsPerPixelY,
+    transform_ = {geometryVersion(), &s, densityBits(s),
                   BoxTransform(axes.x, axes.y, s.twipsPerPixelX, s.twipsPerPixelY, sw, sh)};
 }
 
-RECT PictureBox::boxPixelsThroughAxes(double x1, double y1, double x2, double y2) {
+RECT PictureBox::boxPixelsRemapped(double x1, double y1, double x2, double y2) {
+    if (!boxTransformCurrent()) remapBoxTransform();
+    RECT r;
+    if (transform_.map.map(x1, y1, x2, y2, r)) return r;
     const Axes& axes = Container::axes();
     const ScreenMetrics& s = root().Screen();
     int32_t sw, sh;

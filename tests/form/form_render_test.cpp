@@ -79,6 +79,29 @@ TEST_F(FormCanvasTest, RedrawsOnlyWhatChangedAndStaysRight) {
     expectSameAsFresh(canvas);
 }
 
+// The picture handed over keeps what it showed, and may be dropped at once: the bars that drew
+// into it in place draw into the canvas's next picture.
+TEST_F(FormCanvasTest, AReleasedPictureIsNoLongerDrawnInto) {
+    FormCanvas canvas(form);
+    canvas.update();
+    ASSERT_GT(canvas.layersInPlace(), 0u);
+    host::Image released = canvas.releaseImage();
+    const host::Image shown = released;
+    host::letProperty(a->object(), "Value", host::Variant(int32_t{90}));
+    EXPECT_EQ(canvas.update(), (host::PixelRect{0, 0, 400, 200}));
+    expectSameImage(released, shown);
+    expectSameAsFresh(canvas);
+    // Dropped before the next update: nothing may still look at it.
+    released = canvas.releaseImage();
+    released = host::Image();
+    host::letProperty(b->object(), "Value", host::Variant(int32_t{5}));
+    EXPECT_EQ(canvas.update(), (host::PixelRect{0, 0, 400, 200}));
+    expectSameAsFresh(canvas);
+    host::letProperty(a->object(), "Value", host::Variant(int32_t{10}));
+    canvas.update();
+    expectSameAsFresh(canvas);
+}
+
 TEST_F(FormCanvasTest, RefusesAFormTooLargeToDraw) {
     form.width = 15.0 * (kMaxFormPixels + 1);
     FormCanvas canvas(form);
@@ -128,6 +151,11 @@ const std::vector<ChangeStep>& changeSteps() {
          }},
         {"moved right", [](Form& f) { f.instances()[2]->left = 2400; }},
         {"moved down onto another", [](Form& f) { f.instances()[3]->top = 150; }},
+        {"moved off it again", [](Form& f) { f.instances()[3]->top = 1350; }},
+        {"the value of a bar that was under another",
+         [](Form& f) {
+             host::letProperty(f.instances()[0]->object(), "Value", host::Variant(int32_t{60}));
+         }},
         {"moved and back",
          [](Form& f) {
              Instance& i = *f.instances()[4];
@@ -135,7 +163,18 @@ const std::vector<ChangeStep>& changeSteps() {
              i.left = was + 300;
              i.left = was;
          }},
+        {"moved to where nothing is", [](Form& f) { f.instances()[4]->top = 2100; }},
         {"resized", [](Form& f) { f.instances()[0]->resize(2400, 900); }},
+        {"moved partly past the right edge", [](Form& f) { f.instances()[5]->left = 8000; }},
+        {"its value, past the edge",
+         [](Form& f) {
+             host::letProperty(f.instances()[5]->object(), "value", host::Variant(int32_t{40}));
+         }},
+        {"the form made narrower", [](Form& f) { f.width = 7800; }},
+        {"a value on the narrower form",
+         [](Form& f) {
+             host::letProperty(f.instances()[4]->object(), "Value", host::Variant(int32_t{20}));
+         }},
         {"a font changed behind its holder's back",
          [](Form& f) {
              host::getProperty(f.instances()[5]->object(), "Font")
@@ -182,6 +221,8 @@ TEST(FormCanvasVisits, ChangedLayersOnlyMatchEveryLayer) {
     FormCanvas fast(changed, FormCanvas::Visit::Changed);
     FormCanvas plain(every, FormCanvas::Visit::Every);
     EXPECT_EQ(fast.update(), plain.update());
+    EXPECT_EQ(fast.layersInPlace(), 6u) << "bars apart draw straight into the picture";
+    EXPECT_EQ(plain.layersInPlace(), 0u);
     for (const ChangeStep& step : changeSteps()) {
         SCOPED_TRACE(step.what);
         step.apply(changed);

@@ -622,5 +622,38 @@ TEST(LabelSizeTest, ACaptionThatComesBackIsSizedAsInAFreshLabel) {
     }
 }
 
+// A caption set again is recognised by its packed words when short, by its text when long: only
+// another text changes it and marks the label for repainting.
+TEST(LabelSizeTest, OnlyAnotherCaptionChangesTheLabel) {
+    using namespace std::string_literals;
+    const struct {
+        std::string from, to;
+    } cases[] = {
+        {" 20%", " 20%"},
+        {" 20%", " 80%"},
+        {"", ""},
+        {"", "a"},
+        {"a", "a\0"s},
+        {std::string(15, 'W'), std::string(16, 'W')},
+        {std::string(16, 'W'), std::string(16, 'W')},
+        {std::string(16, 'W') + "a", std::string(16, 'W') + "a"},
+        {std::string(16, 'W') + "a", std::string(16, 'W') + "b"},
+        {std::string(20, 'W'), std::string(21, 'W')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE('"' + c.from + "\" -> \"" + c.to + '"');
+        BasicSite site;
+        BareControl uc{site};
+        uc.setExtent(100 * 15, 50 * 15);
+        Label& label = uc.add<Label>("Label");
+        label.setAutoSize(true);
+        label.setCaption(c.from);
+        label.markDrawn(label.pixelRect());
+        label.setCaption(c.to);
+        EXPECT_EQ(label.Caption(), c.to);
+        EXPECT_EQ(label.isDirty(), c.from != c.to);
+    }
+}
+
 }  // namespace
 }  // namespace host

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "host/color.hpp"
 #include "host/image.hpp"
 #include "host/render/renderer.hpp"
@@ -75,6 +77,69 @@ TEST_F(PrgTest, CaptionIsCentredInWholeUnitsOfThePicture) {
     const int32_t wide = host::clng(bar.CaptionLbl->Width());
     ASSERT_GT(wide, 512);
     EXPECT_EQ(bar.CaptionLbl->Left(), 256 - wide / 2);
+}
+
+// A value change centres the caption again after whatever moved it, resized it or changed the
+// picture's units since the last one, and leaves it where it is when nothing did.
+TEST(PrgFrame, ValueChangeCentresTheCaptionAfterEveryChangeOfWhatItIsCentredIn) {
+    struct Case {
+        const char* name;
+        int32_t style;
+        std::function<void(Prg&, host::BasicSite&)> change;
+        int16_t value = 50;
+    };
+    const auto none = [](Prg&, host::BasicSite&) {};
+    const Case cases[] = {
+        {"nothing changed", StaticStyle, none},
+        {"a wider percentage", StaticStyle, none, 100},
+        {"caption moved away", StaticStyle, [](Prg& b, auto&) { b.CaptionLbl->Move(0, 0); }},
+        {"caption moved, dynamic", DynamicStyle, [](Prg& b, auto&) { b.CaptionLbl->Move(7, 9); }},
+        {"larger font", StaticStyle, [](Prg& b, auto&) { b.get_Font()->setSize(14); }},
+        {"another density", StaticStyle,
+         [](Prg&, host::BasicSite& s) {
+             s.screenMetrics().twipsPerPixelX = s.screenMetrics().twipsPerPixelY = 12;
+         }},
+        {"another picture scale", StaticStyle,
+         [](Prg& b, auto&) {
+             b.ProgressPic->setScaleWidth(1024);
+             b.ProgressPic->setScaleHeight(256);
+         }},
+        {"picture edge taken away", StaticStyle,
+         [](Prg& b, auto&) { b.ProgressPic->setBorderStyle(0); }},
+        {"caption sized by hand", StaticStyle,
+         [](Prg& b, auto&) {
+             b.CaptionLbl->setAutoSize(false);
+             b.CaptionLbl->setWidth(300);
+             b.CaptionLbl->setHeight(40);
+         }},
+        {"auto-sized caption given a width", StaticStyle,
+         [](Prg& b, auto&) { b.CaptionLbl->setWidth(300); }},
+        {"control resized", StaticStyle, [](Prg& b, auto&) { b.setExtent(6000, 1200); }},
+        {"shorter dynamic bar", DynamicStyle, none, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::BasicSite site;
+        Prg bar{site};
+        bar.initialize();
+        bar.initNew();
+        bar.setExtent(4215, 780);
+        bar.let_ProgressStyle(c.style);
+        bar.let_value(50);
+        c.change(bar, site);
+        bar.let_value(c.value);
+        const int32_t sw = host::clng(bar.ProgressPic->ScaleWidth());
+        const int32_t sh = host::clng(bar.ProgressPic->ScaleHeight());
+        const int32_t cw = host::clng(bar.CaptionLbl->Width());
+        const int32_t ch = host::clng(bar.CaptionLbl->Height());
+        EXPECT_EQ(bar.CaptionLbl->Left(), sw / 2 - cw / 2);
+        EXPECT_EQ(bar.CaptionLbl->Top(), sh / 2 - ch / 2);
+        // Moved, an auto-sized caption takes the size of its text: fixed now, it keeps it.
+        const float width = bar.CaptionLbl->Width(), height = bar.CaptionLbl->Height();
+        bar.CaptionLbl->setAutoSize(false);
+        EXPECT_EQ(bar.CaptionLbl->Width(), width);
+        EXPECT_EQ(bar.CaptionLbl->Height(), height);
+    }
 }
 
 // The caption's size in the picture's units is compared with the control's twips as numbers; a
