@@ -38,8 +38,24 @@ class PersistentDrawing {
             queue_.extendRun(r.left, argb);
         else if (queue_.joins(r.top, r.bottom))
             queue_.keep(r.left, r.right, argb);
+        else if (fillsRowsAcross(r))
+            fillRowsAcross(r, argb);
         else
             start(r, argb);
+    }
+    // Whether the fill `r` (clipped, not empty) covers whole rows of the image as it is, with
+    // nothing waiting: fillRowsAcross then draws it at once.
+    bool fillsRowsAcross(const RECT& r) const {
+        return r.left == 0 && r.right == drawn_.width() && r.bottom <= drawn_.height() && !blank_ &&
+               queue_.empty();
+    }
+    // Whole rows are one block of pixels, and no stale row among them needs zeroing.
+    void fillRowsAcross(const RECT& r, uint32_t argb) {
+        stale_.drawnAcross(r.top, r.bottom);
+        fillPixels(drawn_.row(r.top),
+                   static_cast<size_t>(r.bottom - r.top) * static_cast<size_t>(drawn_.width()),
+                   argb);
+        opaque_.note({r.left, r.top, r.right, r.bottom});
     }
 
     // Whether the fill `r` (clipped, not empty) ends where the narrow fills waiting begin, over

@@ -76,17 +76,24 @@ void PictureBox::fillSolid(const RECT& r, COLORREF color) {
     fillArgb(r, argbFromColorref(color));
 }
 
-// FillRect's clipping, as DrawSurface does it, without the two virtual calls. A band ending
-// where the bands waiting begin, inside the surface, needs no clipping and goes straight into
-// their row.
+// FillRect's clipping, as DrawSurface does it, without the two virtual calls. A band inside the
+// surface needs no clipping: one ending where the bands waiting begin goes straight into their
+// row.
 void PictureBox::fillClipped(const RECT& rect, COLORREF color) {
     int32_t width, height;
     PictureBox::surfaceSize(width, height);
-    if (rect.left >= 0 && rect.left < rect.right && rect.right <= width && rect.bottom <= height &&
-        drawing_.continuesRun(rect)) {
-        invalidate();
-        drawing_.extendRun(rect.left, argbFromColorref(color));
-        return;
+    if (rect.left >= 0 && rect.left < rect.right && rect.right <= width && rect.bottom <= height) {
+        if (drawing_.continuesRun(rect)) {
+            invalidate();
+            drawing_.extendRun(rect.left, argbFromColorref(color));
+            return;
+        }
+        // Likewise whole rows of the image (a gradient's row bands), drawn at once.
+        if (rect.top >= 0 && rect.top < rect.bottom && drawing_.fillsRowsAcross(rect)) {
+            invalidate();
+            drawing_.fillRowsAcross(rect, argbFromColorref(color));
+            return;
+        }
     }
     clipAndFill(rect, argbFromColorref(color), width, height);
 }
