@@ -89,8 +89,8 @@ void Ombre::PaintGradient(host::PictureBox& picture, uint32_t farColor, uint32_t
 void Ombre::MultiGradient(host::ArrayRef& ArrColor) {
     if (!ArrColor) host::raise(host::err::SubscriptOutOfRange);
     host::LongArray& arr = *ArrColor;
-    // 1. Reverse in place through a temporary: the caller gets its array back reversed. An
-    //    array whose lower bound is above 0 fails at index 0 before anything is written back.
+    // Reverse in place through a temporary: the caller gets its array back reversed. An
+    // array whose lower bound is above 0 fails at index 0 before anything is written back.
     const int32_t n = arr.ubound();
     // The reversal reads indices n down to 0: unless the array holds all of them (lower bound
     // at most 0, and the upper bound its true last index) it fails within them, so it fails
@@ -102,13 +102,12 @@ void Ombre::MultiGradient(host::ArrayRef& ArrColor) {
     for (int32_t i = 0; i <= n; ++i) temp[static_cast<size_t>(i)] = arr.at(n - i);
     for (int32_t i = 0; i <= n; ++i) arr.at(i) = temp[static_cast<size_t>(i)];
 
-    // 2., 3.
     const int32_t orientation = get_Orientation();
     host::PictureBox& picture = *Picture1;
     const int16_t count = host::cint(n);
 
-    // 4. The stop table, in painting order (row 0 is the far-edge colour). The translation's
-    //    output is shared by all rows: a failing element repeats the previous one.
+    // The stop table, in painting order (row 0 is the far-edge colour). The translation's
+    // output is shared by all rows: a failing element repeats the previous one.
     if (count < 0) host::raise(host::err::SubscriptOutOfRange);
     state_.StopTable.assign(static_cast<size_t>(count) + 1, {});
     COLORREF c = 0;
@@ -118,7 +117,6 @@ void Ombre::MultiGradient(host::ArrayRef& ArrColor) {
         state_.StopTable[static_cast<size_t>(i)] = {ch.red, ch.green, ch.blue};
     }
 
-    // 5.
     picture.setAutoRedraw(true);
     picture.Cls();
     const host::HDC dc = picture.hDC();
@@ -126,7 +124,7 @@ void Ombre::MultiGradient(host::ArrayRef& ArrColor) {
     pixelSize(picture, Nw, Nh);
     RECT band{0, 0, Nw, Nh};
 
-    // 6. Working arrays, one row per segment.
+    // Working arrays, one row per segment.
     const auto& stop = state_.StopTable;
     std::vector<Channels> current(static_cast<size_t>(count) + 1);
     std::vector<std::array<double, 3>> difference(static_cast<size_t>(count) + 1);
@@ -157,7 +155,7 @@ void Ombre::MultiGradient(host::ArrayRef& ArrColor) {
             }
         }
     };
-    // 7., 8.; any other orientation leaves the picture cleared.
+    // Any other orientation leaves the picture cleared.
     if (orientation == Vertical)
         paint(Nh, &RECT::top, &RECT::bottom);
     else if (orientation == Horizontal)
