@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <exception>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -71,14 +71,16 @@ class ResumeNext {
         try {
             std::forward<Step>(step)();
         } catch (const RuntimeError& e) {
-            last_ = e;
+            last_ = std::make_unique<RuntimeError>(e);
         }
     }
-    // The error of the most recent failed step, for tests and diagnostics.
-    const std::optional<RuntimeError>& lastError() const noexcept { return last_; }
+    // The error of the most recent failed step (null if none), for tests and diagnostics.
+    const RuntimeError* lastError() const noexcept { return last_.get(); }
 
   private:
-    std::optional<RuntimeError> last_;
+    // Held apart: value changes run through here, and an empty std::optional of the error is
+    // cleared byte by byte on every construction.
+    std::unique_ptr<RuntimeError> last_;
 };
 
 }  // namespace host

@@ -34,6 +34,22 @@ float single(int32_t v) {
     return static_cast<float>(v);
 }
 
+// Band k covers units 2k to 2k + 2 along the gradient and `across` units across it. Beside the
+// loop that calls it, so that the band's box fill is drawn inside the loop.
+void drawBand(State& s, host::PictureBox& pic, float across) {
+    const uint32_t colour = static_cast<uint32_t>(s.BandColor);
+    using Mode = host::PictureBox::LineMode;
+    if (s.iGradOrientation == Gradvertical) {
+        const int32_t next = plus2(s.BandY);
+        pic.Line(0, single(s.BandY), across, single(next), colour, Mode::BoxFill);
+        s.BandY = next;
+    } else if (s.iGradOrientation == GradHorizontal) {
+        const int32_t next = plus2(s.BandX);
+        pic.Line(single(s.BandX), 0, single(next), across, colour, Mode::BoxFill);
+        s.BandX = next;
+    }
+}
+
 }  // namespace
 
 void Prg::RedrawGradient() {
@@ -128,25 +144,9 @@ bool Prg::DrawBands() {
             s.BandColor =
                 colourOf(host::cint(s.CurRed), host::cint(s.CurGreen), host::cint(s.CurBlue));
         });
-        run([&] { DrawBand(across); });
+        run([&] { drawBand(s, *ProgressPic, across); });
     }
     return true;
-}
-
-// Band k covers units 2k to 2k + 2 along the gradient and `across` units across it.
-void Prg::DrawBand(float across) {
-    State& s = state_;
-    const uint32_t colour = static_cast<uint32_t>(s.BandColor);
-    using Mode = host::PictureBox::LineMode;
-    if (s.iGradOrientation == Gradvertical) {
-        const int32_t next = plus2(s.BandY);
-        ProgressPic->Line(0, single(s.BandY), across, single(next), colour, Mode::BoxFill);
-        s.BandY = next;
-    } else if (s.iGradOrientation == GradHorizontal) {
-        const int32_t next = plus2(s.BandX);
-        ProgressPic->Line(single(s.BandX), 0, single(next), across, colour, Mode::BoxFill);
-        s.BandX = next;
-    }
 }
 
 }  // namespace prg

@@ -107,7 +107,6 @@ class Prg : public host::UserControl {
     void ShowGradient();
     void SplitColor();
     bool DrawBands();
-    void DrawBand(float across);
 
     State state_;
     // What the gradient in ProgressPic was last painted for; nothing painted yet at first.

@@ -60,10 +60,11 @@ void PersistentDrawing::start(const RECT& r, uint32_t argb) {
 
 void PersistentDrawing::fillNow(const RECT& r, uint32_t argb) {
     ensureCovers(r.right, r.bottom);
-    if (r.left <= 0 && r.right >= drawn_.width())
-        stale_.drawnAcross(r.top, r.bottom);
-    else
-        stale_.zeroBeforeDrawing(drawn_, r.top, r.bottom);
+    if (r.left <= 0 && r.right >= drawn_.width()) {
+        fillRowsAcross(r, argb);
+        return;
+    }
+    stale_.zeroBeforeDrawing(drawn_, r.top, r.bottom);
     drawn_.fillRect(r.left, r.top, r.right, r.bottom, argb);
     opaque_.note({r.left, r.top, r.right, r.bottom});
 }

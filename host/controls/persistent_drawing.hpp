@@ -31,13 +31,37 @@ class PersistentDrawing {
     void clear();
     // An opaque fill of `r`, already clipped to the surface and not empty. Every fill comes
     // here, one call per band of a gradient, so it stays small and inline: a narrow band over
-    // the rows of the one before only joins the queue.
+    // the rows of the one before only joins the queue, and one ending where the bands before it
+    // begin is written straight into their row.
     void fill(const RECT& r, uint32_t argb) {
-        if (queue_.joins(r.top, r.bottom))
-            queue_.push(r.left, r.right, argb);
+        if (continuesRun(r))
+            queue_.extendRun(r.left, argb);
+        else if (queue_.joins(r.top, r.bottom))
+            queue_.keep(r.left, r.right, argb);
+        else if (fillsRowsAcross(r))
+            fillRowsAcross(r, argb);
         else
             start(r, argb);
     }
+    // Whether the fill `r` (clipped, not empty) covers whole rows of the image as it is, with
+    // nothing waiting: fillRowsAcross then draws it at once.
+    bool fillsRowsAcross(const RECT& r) const {
+        return r.left == 0 && r.right == drawn_.width() && r.bottom <= drawn_.height() && !blank_ &&
+               queue_.empty();
+    }
+    // Whole rows are one block of pixels, and no stale row among them needs zeroing.
+    void fillRowsAcross(const RECT& r, uint32_t argb) {
+        stale_.drawnAcross(r.top, r.bottom);
+        fillPixels(drawn_.row(r.top),
+                   static_cast<size_t>(r.bottom - r.top) * static_cast<size_t>(drawn_.width()),
+                   argb);
+        opaque_.note({r.left, r.top, r.right, r.bottom});
+    }
+
+    // Whether the fill `r` (clipped, not empty) ends where the narrow fills waiting begin, over
+    // the same rows: extendRun then takes it.
+    bool continuesRun(const RECT& r) const { return queue_.continuesRun(r.top, r.bottom, r.right); }
+    void extendRun(int32_t left, uint32_t argb) { queue_.extendRun(left, argb); }
 
     // The pixels, or null while nothing was drawn since the last clear. Pixels never drawn are
     // 0 (transparent), drawn ones are opaque.

@@ -76,12 +76,31 @@ void PictureBox::fillSolid(const RECT& r, COLORREF color) {
     fillArgb(r, argbFromColorref(color));
 }
 
-// FillRect's clipping, as DrawSurface does it, without the two virtual calls.
+// FillRect's clipping, as DrawSurface does it, without the two virtual calls. A band inside the
+// surface needs no clipping: one ending where the bands waiting begin goes straight into their
+// row.
 void PictureBox::fillClipped(const RECT& rect, COLORREF color) {
     int32_t width, height;
     PictureBox::surfaceSize(width, height);
+    if (rect.left >= 0 && rect.left < rect.right && rect.right <= width && rect.bottom <= height) {
+        if (drawing_.continuesRun(rect)) {
+            invalidate();
+            drawing_.extendRun(rect.left, argbFromColorref(color));
+            return;
+        }
+        // Likewise whole rows of the image (a gradient's row bands), drawn at once.
+        if (rect.top >= 0 && rect.top < rect.bottom && drawing_.fillsRowsAcross(rect)) {
+            invalidate();
+            drawing_.fillRowsAcross(rect, argbFromColorref(color));
+            return;
+        }
+    }
+    clipAndFill(rect, argbFromColorref(color), width, height);
+}
+
+void PictureBox::clipAndFill(const RECT& rect, uint32_t argb, int32_t width, int32_t height) {
     const RECT r = clipToSurface(rect, width, height);
-    if (!isEmpty(r)) fillArgb(r, argbFromColorref(color));
+    if (!isEmpty(r)) fillArgb(r, argb);
 }
 
 void PictureBox::remapBoxTransform() {
@@ -89,11 +108,14 @@ void PictureBox::remapBoxTransform() {
     const Axes& axes = Container::axes();
     int32_t sw, sh;
     PictureBox::surfaceSize(sw, sh);
-    transform_ = {geometryVersion(), &s, s.twipsPerPixelX, s.twipsPerPixelY,
+    transform_ = {geometryVersion(), &s, densityBits(s),
                   BoxTransform(axes.x, axes.y, s.twipsPerPixelX, s.twipsPerPixelY, sw, sh)};
 }
 
-RECT PictureBox::boxPixelsThroughAxes(double x1, double y1, double x2, double y2) {
+RECT PictureBox::boxPixelsRemapped(double x1, double y1, double x2, double y2) {
+    if (!boxTransformCurrent()) remapBoxTransform();
+    RECT r;
+    if (transform_.map.map(x1, y1, x2, y2, r)) return r;
     const Axes& axes = Container::axes();
     const ScreenMetrics& s = root().Screen();
     int32_t sw, sh;

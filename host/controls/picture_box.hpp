@@ -2,6 +2,8 @@
 // A picture box: a windowed container with an optional sunken 3D edge and a persistent image
 // that keeps what is drawn into it (through hDC and the GDI layer, or Line) until Cls.
 
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -68,23 +70,27 @@ class PictureBox : public Container, public DrawSurface {
     void fillClipped(const RECT& rect, COLORREF color) override;
 
   private:
-    // Line's box fill maps through this, kept against the box's geometry version and the screen.
-    BoxTransform& boxTransform() {
-        CachedTransform& t = transform_;
-        if (t.version != geometryVersion() || t.tx != t.screen->twipsPerPixelX ||
-            t.ty != t.screen->twipsPerPixelY)
-            remapBoxTransform();
-        return t.map;
+    // Line's box fill maps through this, kept against the box's geometry version and the
+    // screen's density (both axes' twips per pixel as one 64-bit pattern: equal bits are equal
+    // numbers).
+    static uint64_t densityBits(const ScreenMetrics& s) {
+        return std::bit_cast<uint32_t>(s.twipsPerPixelX) |
+               uint64_t{std::bit_cast<uint32_t>(s.twipsPerPixelY)} << 32;
+    }
+    bool boxTransformCurrent() const {
+        const CachedTransform& t = transform_;
+        return t.version == geometryVersion() && t.density == densityBits(*t.screen);
     }
     [[gnu::noinline]] void remapBoxTransform();
-    // A box in the box's scale as clipped client pixels: through the kept transform, or corner
-    // by corner for what the transform leaves to the plain mapping.
+    // A box in the box's scale as clipped client pixels: through the kept transform while it
+    // is current, out of line otherwise (where it is remapped, or the plain mapping judges a
+    // coordinate the transform leaves to it).
     RECT boxPixels(double x1, double y1, double x2, double y2) {
         RECT r;
-        if (boxTransform().map(x1, y1, x2, y2, r)) return r;
-        return boxPixelsThroughAxes(x1, y1, x2, y2);
+        if (boxTransformCurrent() && transform_.map.map(x1, y1, x2, y2, r)) return r;
+        return boxPixelsRemapped(x1, y1, x2, y2);
     }
-    [[gnu::noinline]] RECT boxPixelsThroughAxes(double x1, double y1, double x2, double y2);
+    [[gnu::noinline]] RECT boxPixelsRemapped(double x1, double y1, double x2, double y2);
     void boxFill(double x1, double y1, double x2, double y2, uint32_t argb) {
         const RECT r = boxPixels(x1, y1, x2, y2);
         countFill();  // issued, like FillRect, even where nothing is inside the surface
@@ -95,6 +101,8 @@ class PictureBox : public Container, public DrawSurface {
     // The outline and the one-pixel line, mapped corner by corner.
     [[gnu::noinline]] void drawLine(double x1, double y1, double x2, double y2, uint32_t argb,
                                     LineMode mode);
+    [[gnu::noinline]] void clipAndFill(const RECT& rect, uint32_t argb, int32_t width,
+                                       int32_t height);
     void fillArgb(const RECT& r, uint32_t argb) {
         invalidate();
         drawing_.fill(r, argb);
@@ -116,7 +124,7 @@ class PictureBox : public Container, public DrawSurface {
     struct CachedTransform {
         uint64_t version = 0;
         const ScreenMetrics* screen = nullptr;
-        float tx = 0, ty = 0;
+        uint64_t density = 0;
         BoxTransform map;
     };
     CachedTransform transform_;

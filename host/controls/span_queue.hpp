@@ -4,10 +4,13 @@
 // the spans one after another into the image is the plain form; the picture box tests compare the
 // two.
 //
-// The row is composed plainly (zeroed, every span filled in turn, then checked pixel by pixel
-// for cover) unless every span touched the ones before it: then the row is covered by
-// construction and neither the zeroing nor the check is needed. The span queue test compares
-// the two on the same spans.
+// Spans that each end where the ones before them begin (bands laid from right to left) are
+// written straight into a row as they come: a run, with nothing kept per span. The first span
+// that does not continue the run is kept, and so is every one after it; such a row is composed
+// plainly (zeroed, the run and every kept span filled in turn, then checked pixel by pixel for
+// cover) unless every span touched the ones before it: then the row is covered by construction
+// and neither the zeroing nor the check is needed. The span queue test compares the forms on the
+// same spans.
 
 #include <algorithm>
 #include <cstdint>
@@ -17,28 +20,45 @@ namespace host {
 
 class SpanQueue {
   public:
-    bool empty() const { return spans_.empty(); }
+    bool empty() const { return runX0_ == runX1_ && spans_.empty(); }
     int32_t top() const { return top_; }
     int32_t bottom() const { return bottom_; }
     // Whether a fill of rows [top, bottom) can join the spans waiting.
     bool joins(int32_t top, int32_t bottom) const {
-        return !spans_.empty() && top == top_ && bottom == bottom_;
+        return !empty() && top == top_ && bottom == bottom_;
+    }
+    // Whether a fill of rows [top, bottom) ending at column x1 continues the run: nothing kept
+    // after it, and it ends where the run begins.
+    bool continuesRun(int32_t top, int32_t bottom, int32_t x1) const {
+        return x1 == runX0_ && top == top_ && bottom == bottom_ && spans_.empty() &&
+               runX0_ != runX1_;
     }
     void start(int32_t top, int32_t bottom) {
-        spans_.clear();
+        clear();
         top_ = top, bottom_ = bottom;
         touching_ = true;
     }
+    // A span of columns [x0, x1), 0 <= x0 < x1: continuing the run, starting it, or kept.
     void push(int32_t x0, int32_t x1, uint32_t argb) {
-        if (spans_.empty()) {
-            ux0_ = x0, ux1_ = x1;
-        } else {
-            touching_ &= x0 <= ux1_ && x1 >= ux0_;  // no gap between it and the union so far
-            ux0_ = std::min(ux0_, x0), ux1_ = std::max(ux1_, x1);
-        }
-        spans_.push_back({x0, x1, argb});
+        if (empty() && x0 >= 0)
+            startRun(x0, x1, argb);
+        else if (x0 >= 0 && continuesRun(top_, bottom_, x1))
+            extendRun(x0, argb);
+        else
+            keep(x0, x1, argb);
     }
-    void clear() { spans_.clear(); }
+    // The span [x0, runX0) continuing the run (continuesRun said so).
+    void extendRun(int32_t x0, uint32_t argb) {
+        uint32_t* p = run_.data();
+        for (int32_t x = x0; x < runX0_; ++x) p[x] = argb;
+        runX0_ = x0;
+    }
+    // The plain form of push: the span is kept whatever it is, no run started or extended.
+    [[gnu::noinline]] void keep(int32_t x0, int32_t x1, uint32_t argb);
+    void clear() {
+        spans_.clear();
+        runX0_ = runX1_ = 0;
+    }
 
     // One row as the waiting spans make it, filled in the order they came; pixels no span
     // reached have alpha 0.
@@ -50,7 +70,10 @@ class SpanQueue {
     // Whether every span so far touched the union of those before it.
     bool touching() const { return touching_; }
     // The row through whichever form fits the spans.
-    Row compose() { return touching_ ? composeTouching() : composePlain(); }
+    Row compose() {
+        if (spans_.empty()) return {runX0_, runX1_, runX0_ < runX1_, run_.data() + runX0_};
+        return touching_ ? composeTouching() : composePlain();
+    }
     // The general form, for any spans.
     Row composePlain();
     // For spans each touching the union of those before it; the row composePlain makes.
@@ -61,11 +84,15 @@ class SpanQueue {
         int32_t x0, x1;
         uint32_t argb;
     };
-    void fillSpans(int32_t x0);
-    std::vector<Span> spans_;
+    [[gnu::noinline]] void startRun(int32_t x0, int32_t x1, uint32_t argb);
+    void fillRunAndSpans(int32_t x0);
+    std::vector<Span> spans_;  // the spans after the run, in the order they came
     int32_t top_ = 0, bottom_ = 0;
-    int32_t ux0_ = 0, ux1_ = 0;  // the union of the spans' columns while they touch
+    int32_t ux0_ = 0, ux1_ = 0;  // the union of the run's and the spans' columns while they touch
     bool touching_ = true;
+    // The run's pixels at their own columns: [runX0_, runX1_) of run_ are written.
+    int32_t runX0_ = 0, runX1_ = 0;
+    std::vector<uint32_t> run_;
     std::vector<uint32_t> row_;
 };
 

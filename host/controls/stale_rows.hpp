@@ -3,6 +3,10 @@
 // reused rather than freed and allocated again; a stale row is zeroed only when something draws
 // part of it or the image is read, and a row drawn all across is never zeroed at all. The plain
 // form is a new zero-filled image; the picture box tests compare the two.
+//
+// After a clear every row is stale, and bands drawn from one edge toward the other keep the stale
+// rows one range: it is kept as that range while it stays one, and as a mark per row once drawing
+// splits it.
 
 #include <cstdint>
 #include <vector>
@@ -17,16 +21,36 @@ class StaleRows {
     // clear allocates nothing.
     void track(const Image& image);
     // Every row of `image` is stale.
-    void markAll(const Image& image);
-    bool any() const { return count_ > 0; }
+    void markAll(const Image& image) {
+        lo_ = 0, hi_ = image.height();
+        marked_ = false;
+    }
+    bool any() const { return marked_ ? count_ > 0 : lo_ < hi_; }
     // Rows [top, bottom) are about to be drawn all across: no need to zero them.
-    void drawnAcross(int32_t top, int32_t bottom);
+    void drawnAcross(int32_t top, int32_t bottom) {
+        if (!marked_ && (bottom <= lo_ || top >= hi_)) return;
+        if (!marked_ && top <= lo_) {
+            lo_ = bottom < hi_ ? bottom : hi_;
+            return;
+        }
+        if (!marked_ && bottom >= hi_) {
+            hi_ = top;
+            return;
+        }
+        drawnAcrossMarked(top, bottom);
+    }
     // Rows [top, bottom) are about to be drawn in part: the stale ones are zeroed first.
     void zeroBeforeDrawing(Image& image, int32_t top, int32_t bottom);
     // Zeroes every row still stale.
     void zeroAll(Image& image);
 
   private:
+    [[gnu::noinline]] void drawnAcrossMarked(int32_t top, int32_t bottom);
+    // The range as a mark per row, for drawing that splits it.
+    void toMarks();
+    // While not marked_: rows [lo_, hi_) are stale and no other.
+    bool marked_ = false;
+    int32_t lo_ = 0, hi_ = 0;
     std::vector<uint8_t> stale_;
     int32_t count_ = 0;
 };

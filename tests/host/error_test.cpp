@@ -56,7 +56,7 @@ TEST(ResumeNextTest, FailingStepIsAbandonedAndLaterStepsRun) {
     });
     run([&] { ran.push_back(3); });
     EXPECT_EQ(ran, (std::vector<int>{1, 3}));
-    ASSERT_TRUE(run.lastError().has_value());
+    ASSERT_NE(run.lastError(), nullptr);
     EXPECT_EQ(run.lastError()->number(), 6);
 }
 

@@ -74,9 +74,10 @@ TEST(PaintPathTest, CintRoundsAsRoundHalfEvenDoes) {
     }
 }
 
-// Spans that touch the union before them compose without zeroing or checking the row; the row,
-// its extent and its cover must be what the plain composition makes of the same spans.
-TEST(PaintPathTest, TouchingSpansComposeAsThePlainRowDoes) {
+// Spans written as a run (each ending where the ones before it begin) or kept, and composed
+// whichever way fits them, must make the row, its extent and its cover that the plain form makes:
+// every span kept and the row composed plainly.
+TEST(PaintPathTest, QueuedSpansComposeAsThePlainRowDoes) {
     struct Span {
         int32_t x0, x1;
     };
@@ -84,6 +85,10 @@ TEST(PaintPathTest, TouchingSpansComposeAsThePlainRowDoes) {
         std::vector<Span> v;
         for (int32_t k = 0; k < n; ++k) v.push_back({right - (k + 1) * width, right - k * width});
         return v;
+    };
+    auto join = [](std::vector<Span> a, const std::vector<Span>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
     };
     const struct {
         const char* what;
@@ -93,6 +98,10 @@ TEST(PaintPathTest, TouchingSpansComposeAsThePlainRowDoes) {
         {"one span", {{3, 9}}, true},
         {"bands right to left", leftward(209, 1, 209), true},
         {"wide bands right to left", leftward(1920, 7, 274), true},
+        {"bands right to left, then one over them", join(leftward(50, 2, 10), {{25, 60}}), true},
+        {"bands right to left, then more past a gap", join(leftward(50, 2, 5), {{30, 38}}), false},
+        {"bands right to left, broken, then on again",
+         join(leftward(50, 3, 4), {{39, 40}, {37, 38}, {36, 37}}), true},
         {"bands left to right", {{0, 2}, {2, 4}, {4, 6}}, true},
         {"overlapping", {{10, 20}, {15, 30}, {5, 12}}, true},
         {"one inside another", {{0, 40}, {10, 12}, {39, 40}}, true},
@@ -103,23 +112,35 @@ TEST(PaintPathTest, TouchingSpansComposeAsThePlainRowDoes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        SpanQueue q;
+        SpanQueue q, plainQ;
         q.start(0, 5);
+        plainQ.start(0, 5);
         uint32_t argb = 0xFF102030u;
         for (const Span& s : c.spans) {
             argb = 0xFF000000u | ((argb * 2654435761u) & 0xFFFFFFu);
             q.push(s.x0, s.x1, argb);
+            plainQ.keep(s.x0, s.x1, argb);
         }
         EXPECT_EQ(q.touching(), c.touching);
-        const SpanQueue::Row plain = q.composePlain();
+        EXPECT_EQ(plainQ.touching(), c.touching);
+        const SpanQueue::Row plain = plainQ.composePlain();
         const std::vector<uint32_t> plainPixels(plain.pixels, plain.pixels + (plain.x1 - plain.x0));
-        const SpanQueue::Row chosen = c.touching ? q.composeTouching() : q.compose();
-        EXPECT_EQ(chosen.x0, plain.x0);
-        EXPECT_EQ(chosen.x1, plain.x1);
-        EXPECT_EQ(chosen.covered, plain.covered);
-        ASSERT_EQ(chosen.x1 - chosen.x0, static_cast<int32_t>(plainPixels.size()));
-        EXPECT_EQ(std::vector<uint32_t>(chosen.pixels, chosen.pixels + (chosen.x1 - chosen.x0)),
-                  plainPixels);
+        // Each form is checked as soon as it is made: they compose into the same row.
+        auto check = [&](const char* form, const SpanQueue::Row& row) {
+            SCOPED_TRACE(form);
+            EXPECT_EQ(row.x0, plain.x0);
+            EXPECT_EQ(row.x1, plain.x1);
+            EXPECT_EQ(row.covered, plain.covered);
+            ASSERT_EQ(row.x1 - row.x0, static_cast<int32_t>(plainPixels.size()));
+            EXPECT_EQ(std::vector<uint32_t>(row.pixels, row.pixels + (row.x1 - row.x0)),
+                      plainPixels);
+        };
+        check("chosen", q.compose());
+        check("plain over the run", q.composePlain());
+        if (c.touching) {
+            check("touching", q.composeTouching());
+            check("touching, all kept", plainQ.composeTouching());
+        }
     }
 }
 
@@ -235,11 +256,14 @@ TEST_F(PaintPathBoxes, FillRectClipsAsTheSurfaceDoes) {
         std::vector<std::vector<RECT>> sequences;
         for (const RECT& r : rects) sequences.push_back({r});
         sequences.push_back(std::vector<RECT>(std::begin(rects), std::end(rects)));
-        std::vector<RECT> columns, rows;
+        std::vector<RECT> columns, rows, gapped, overlapping, shifting;
         for (int32_t x = 100; x > -4; x -= 3) columns.push_back({x - 3, 0, x, 13});
         for (int32_t y = 15; y > -2; y -= 1) rows.push_back({-1, y - 1, 98, y});
-        sequences.push_back(columns);
-        sequences.push_back(rows);
+        for (int32_t x = 97; x > 0; x -= 4) gapped.push_back({x - 3, 0, x, 13});
+        for (int32_t x = 97; x > 0; x -= 3) overlapping.push_back({x - 5, 1, x, 12});
+        for (int32_t x = 97; x > 0; x -= 2) shifting.push_back({x - 2, x % 3, x, 13});
+        for (const auto* s : {&columns, &rows, &gapped, &overlapping, &shifting})
+            sequences.push_back(*s);
         for (const auto& seq : sequences) {
             const std::string tag = std::to_string(n++);
             PictureBox& fast = box("f" + tag, 97 + 2 * border, 13 + 2 * border, border);
