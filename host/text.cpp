@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -54,16 +55,30 @@ void setLayoutFont(PangoLayout* layout, const FontLook& font, float twipsPerPixe
 
 }  // namespace
 
+namespace {
+
+void mixInto(size_t& h, size_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+}
+
+}  // namespace
+
+size_t TextLayout::lookHash(const FontLook& look) {
+    size_t h = std::hash<std::string>{}(look.name);
+    mixInto(h, std::hash<double>{}(look.size));
+    mixInto(h, static_cast<size_t>(static_cast<uint16_t>(look.weight)) |
+                   static_cast<size_t>(static_cast<uint16_t>(look.charset)) << 16 |
+                   size_t{look.italic} << 32 | size_t{look.underline} << 33 |
+                   size_t{look.strikethrough} << 34);
+    return h;
+}
+
+// The look's part comes with the key; the resolution is a positive finite number here, so its
+// bits are as good as its hash.
 size_t TextLayout::KeyHash::operator()(const Key& k) const {
     size_t h = std::hash<std::string>{}(k.text);
-    const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
-    mix(std::hash<std::string>{}(k.look.name));
-    mix(std::hash<double>{}(k.look.size));
-    mix(static_cast<size_t>(static_cast<uint16_t>(k.look.weight)) |
-        static_cast<size_t>(static_cast<uint16_t>(k.look.charset)) << 16 |
-        size_t{k.look.italic} << 32 | size_t{k.look.underline} << 33 |
-        size_t{k.look.strikethrough} << 34);
-    mix(std::hash<float>{}(k.twipsPerPixelY));
+    mixInto(h, k.lookHash);
+    mixInto(h, std::bit_cast<uint32_t>(k.twipsPerPixelY));
     return h;
 }
 
@@ -174,9 +189,19 @@ TextExtent TextLayout::measure(const std::string& utf8, const Font& font, float 
         twipsPerPixelY == key_.twipsPerPixelY && utf8 == key_.text)
         return metrics_.extent;
 
-    Key key{utf8, FontLook::of(font), twipsPerPixelY};
-    const bool needShape = shaping_ == Shaping::Plain || !laidOut_ || !(key == key_);
-    key_ = std::move(key);
+    // The key is brought up to date in place. The same font object at the same version has the
+    // look the layout holds, so a caption that changes text only is neither copied out of the
+    // font nor hashed for its look again.
+    bool sameKey = laidOut_ && twipsPerPixelY == key_.twipsPerPixelY && utf8 == key_.text;
+    if (!laidOut_ || &font != font_ || font.version() != fontVersion_) {
+        FontLook look = FontLook::of(font);
+        sameKey = sameKey && look == key_.look;
+        key_.look = std::move(look);
+        key_.lookHash = lookHash(key_.look);
+    }
+    const bool needShape = shaping_ == Shaping::Plain || !sameKey;
+    key_.text = utf8;
+    key_.twipsPerPixelY = twipsPerPixelY;
     font_ = &font;
     fontVersion_ = font.version();
     if (needShape) {

@@ -91,8 +91,14 @@ class TextLayout {
         std::string text;  // as given, before UTF-8 repair
         FontLook look;
         float twipsPerPixelY = 0;
-        bool operator==(const Key&) const = default;
+        size_t lookHash = 0;  // of look, made with it
+        // The look's hash first: different looks are told apart without comparing names.
+        bool operator==(const Key& o) const {
+            return twipsPerPixelY == o.twipsPerPixelY && lookHash == o.lookHash && text == o.text &&
+                   look == o.look;
+        }
     };
+    static size_t lookHash(const FontLook& look);
     struct KeyHash {
         size_t operator()(const Key& k) const;
     };
