@@ -16,23 +16,44 @@ Container::Container(ControlKind kind, std::string name, Container* parent, User
                      OLE_COLOR backColor)
     : Control(kind, std::move(name), parent, root), backColor_(backColor) {}
 
+namespace {
+// The client extent along one axis: the control's less an edge on each side.
+double clientExtent(double twips, int32_t edgePixels, double twipsPerPixel) {
+    return std::max(0.0, twips - 2.0 * edgePixels * twipsPerPixel);
+}
+}  // namespace
+
 double Container::clientWidthTwips() const {
-    return std::max(0.0, widthTwips() - 2.0 * borderPixels() * twipsPerPixelX());
+    return clientExtent(widthTwips(), borderPixels(), twipsPerPixelX());
 }
 double Container::clientHeightTwips() const {
-    return std::max(0.0, heightTwips() - 2.0 * borderPixels() * twipsPerPixelY());
+    return clientExtent(heightTwips(), borderPixels(), twipsPerPixelY());
+}
+
+ScaleAxis Container::plainAxisX() const {
+    return ScaleAxis{userX_, scaleLeft_, scaleWidth_, clientWidthTwips()};
+}
+ScaleAxis Container::plainAxisY() const {
+    return ScaleAxis{userY_, scaleTop_, scaleHeight_, clientHeightTwips()};
 }
 
 const Container::Axes& Container::remapAxes() const {
     const ScreenMetrics& screen = root().Screen();
+    // The edge follows only the border, whose changes bump the scale version, and the density:
+    // a resize (a dynamic bar's picture on every value) keeps the width already worked out.
+    const bool sameEdge = axes_.version == scaleVersion_ && axes_.screen == &screen &&
+                          axes_.tx == screen.twipsPerPixelX && axes_.ty == screen.twipsPerPixelY;
+    const int32_t edge = sameEdge ? axes_.edge : borderPixels();
+    const double tx = screen.twipsPerPixelX, ty = screen.twipsPerPixelY;
     axes_ = {scaleVersion_,
              &screen,
              screen.twipsPerPixelX,
              screen.twipsPerPixelY,
              w_,
              h_,
-             ScaleAxis{userX_, scaleLeft_, scaleWidth_, clientWidthTwips()},
-             ScaleAxis{userY_, scaleTop_, scaleHeight_, clientHeightTwips()}};
+             edge,
+             ScaleAxis{userX_, scaleLeft_, scaleWidth_, clientExtent(widthTwips(), edge, tx)},
+             ScaleAxis{userY_, scaleTop_, scaleHeight_, clientExtent(heightTwips(), edge, ty)}};
     return axes_;
 }
 

@@ -40,12 +40,16 @@ class Container : public Control {
     // The mappings of both axes, kept until a geometry, scale, border or screen change.
     const ScaleAxis& axisX() const { return axes().x; }
     const ScaleAxis& axisY() const { return axes().y; }
+    // The same mappings worked out from scratch: the reference the kept ones must equal.
+    ScaleAxis plainAxisX() const;
+    ScaleAxis plainAxisY() const;
 
     // Colours are refused with error 380 unless they translate.
     OLE_COLOR BackColor() const { return backColor_; }
     virtual void setBackColor(OLE_COLOR c);
 
-    // The client area: the control less its border.
+    // The client area: the control less its border. An override must bump the scale version
+    // when its border changes: the mappings keep the edge until then or a density change.
     virtual int32_t borderPixels() const { return 0; }
     double clientWidthTwips() const;
     double clientHeightTwips() const;
@@ -71,6 +75,7 @@ class Container : public Control {
         const ScreenMetrics* screen = nullptr;
         float tx = 0, ty = 0;
         double w = 0, h = 0;
+        int32_t edge = 0;  // borderPixels() then
         ScaleAxis x, y;
     };
     // Inline: painters read an extent or map a point for every band they draw.

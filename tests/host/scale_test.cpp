@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "host/controls/picture_box.hpp"
 #include "host/error.hpp"
 #include "scene_fixture.hpp"
@@ -104,6 +106,47 @@ TEST_F(ScaleTest, BorderTakesTwoPixelsFromClientArea) {
     box.setScaleWidth(100);
     inner.setLeft(100);  // the far edge of the client area, inside the right border
     EXPECT_EQ(inner.absolutePixelRect().x0, 10 + 100 - 2);
+}
+
+// The mappings keep the edge across a resize; after any change they must equal the mappings
+// worked out from scratch, in every number they report.
+TEST_F(ScaleTest, KeptMappingsEqualThoseWorkedOutAfresh) {
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    auto density = [&](float x, float y) {
+        site.screenMetrics().twipsPerPixelX = x;
+        site.screenMetrics().twipsPerPixelY = y;
+    };
+    const Step steps[] = {
+        {"border on", [&] { box.setBorderStyle(1); }},
+        {"wider", [&] { box.setWidth(1815); }},
+        {"narrower than its edges", [&] { box.setWidth(45); }},
+        {"120 dpi", [&] { density(12, 12); }},
+        {"resized at 120 dpi", [&] { box.Move(150, 300, 1234.5, 777); }},
+        {"border off", [&] { box.setBorderStyle(0); }},
+        {"resized without border", [&] { box.setHeight(900); }},
+        {"border on again", [&] { box.setBorderStyle(1); }},
+        {"a density between pixels", [&] { density(6.25f, 9); }},
+        {"only the vertical density", [&] { density(6.25f, 15); }},
+        {"user scale", [&] { box.setScaleWidth(100); }},
+        {"resized in a user scale", [&] { box.setWidth(3000); }},
+        {"scale moved", [&] { box.setScaleLeft(-7.5); }},
+        {"back to 96 dpi, resized", [&] { density(15, 15), box.setHeight(60); }},
+        {"no height", [&] { box.setHeight(0); }},
+    };
+    auto same = [](const ScaleAxis& kept, const ScaleAxis& fresh) {
+        EXPECT_EQ(kept.reportedExtent(), fresh.reportedExtent());
+        EXPECT_EQ(kept.twipsPerUnit(), fresh.twipsPerUnit());
+        EXPECT_EQ(kept.origin(), fresh.origin());
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        same(box.axisX(), box.plainAxisX());
+        same(box.axisY(), box.plainAxisY());
+    }
 }
 
 TEST_F(ScaleTest, NegativeSizesAndZeroExtentsAreRefused) {
