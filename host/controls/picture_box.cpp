@@ -19,14 +19,16 @@ PictureBox::~PictureBox() {
 }
 
 void PictureBox::surfaceSize(int32_t& width, int32_t& height) const {
-    const ScreenMetrics& s = root().Screen();
-    ClientSize& c = clientSize_;
-    if (c.version != geometryVersion() || c.tx != s.twipsPerPixelX || c.ty != s.twipsPerPixelY) {
-        const PixelRect r = clientPixelRect();
-        c = {geometryVersion(), s.twipsPerPixelX, s.twipsPerPixelY, r.width(), r.height()};
-    }
+    const ClientSize& c = clientSize_;
+    if (c.version != geometryVersion() || c.density != densityBits(root().Screen()))
+        remeasureClient();
     width = c.width;
     height = c.height;
+}
+
+void PictureBox::remeasureClient() const {
+    const PixelRect r = clientPixelRect();
+    clientSize_ = {geometryVersion(), densityBits(root().Screen()), r.width(), r.height()};
 }
 
 int32_t PictureBox::borderPixels() const {

@@ -114,12 +114,14 @@ class PictureBox : public Container, public DrawSurface {
     // Fills may wait inside to be completed together; reading the drawing completes them,
     // which changes no pixel anyone can see, so a const reader may do it.
     mutable PersistentDrawing drawing_{*this};
+    // FillRect asks for the size on every fill; kept against the box's geometry version and
+    // the screen's density, compared as one pattern as the box transform's is.
     struct ClientSize {
         uint64_t version = 0;
-        float tx = 0, ty = 0;
+        uint64_t density = 0;
         int32_t width = 0, height = 0;
     };
-    // FillRect asks for the size on every fill; kept against the box's geometry version.
+    [[gnu::noinline]] void remeasureClient() const;
     mutable ClientSize clientSize_;
     struct CachedTransform {
         uint64_t version = 0;

@@ -284,6 +284,42 @@ TEST_F(PaintPathBoxes, FillRectClipsAsTheSurfaceDoes) {
     }
 }
 
+// The client size a fill clips to is kept between fills; a change of the screen's density alone
+// (the box not moved) must still give the size a box placed afresh at that density has.
+TEST_F(PaintPathBoxes, FillRectClipsToTheSizeAtTheScreenDensityNow) {
+    const float densities[] = {12, 13.333333f, 7.5f, 20, 15};
+    for (int16_t border : {int16_t{0}, int16_t{1}}) {
+        const std::string b = "border " + std::to_string(border) + ", ";
+        PictureBox& kept =
+            box("k" + std::to_string(border), 97 + 2 * border, 13 + 2 * border, border);
+        const RECT all{-3, -3, 400, 400};
+        COLORREF colour = 0x00123456;
+        auto fill = [&](PictureBox& p) {
+            const HBRUSH brush = CreateSolidBrush(colour);
+            FillRect(p.hDC(), &all, brush);
+            DeleteObject(brush);
+        };
+        fill(kept);  // the size at 15 twips a pixel is now kept
+        for (float tpp : densities) {
+            site.screenMetrics().twipsPerPixelX = tpp;
+            site.screenMetrics().twipsPerPixelY = tpp;
+            const std::string what = b + std::to_string(tpp) + " twips a pixel";
+            PictureBox& fresh = uc.add<PictureBox>("n" + what);
+            fresh.setBorderStyle(border);
+            fresh.Move(0, 0, kept.widthTwips(), kept.heightTwips());
+            colour = (colour * 2654435761u) & 0xFFFFFFu;
+            kept.Cls();
+            fill(kept);
+            fill(fresh);
+            EXPECT_EQ(kept.surfaceWidth(), fresh.surfaceWidth()) << what;
+            EXPECT_EQ(kept.surfaceHeight(), fresh.surfaceHeight()) << what;
+            expectSamePixels(kept, fresh, what);
+        }
+        site.screenMetrics().twipsPerPixelX = 15;
+        site.screenMetrics().twipsPerPixelY = 15;
+    }
+}
+
 // Cls keeps the box's pixels for the repaint that follows. Whatever is drawn next, a box cleared
 // that way must show what a box never drawn in shows after the same drawing.
 TEST(PaintPathTest, DrawingAfterClsOnTheKeptPixelsMatchesAFreshBox) {
