@@ -122,6 +122,10 @@ class PictureBox : public Container, public DrawSurface {
     // The outline and the one-pixel line, mapped corner by corner.
     [[gnu::noinline]] void drawLine(double x1, double y1, double x2, double y2, uint32_t argb,
                                     LineMode mode);
+    // fillClipped past its one case without calls: the size measured if it changed, then the
+    // band continuing the row, whole rows, or clipped.
+    [[gnu::noinline]] void fillMeasured(const RECT& rect, COLORREF color);
+    [[gnu::noinline]] void fillRowsAcross(const RECT& rect, uint32_t argb);
     [[gnu::noinline]] void clipAndFill(const RECT& rect, uint32_t argb, int32_t width,
                                        int32_t height);
     void fillArgb(const RECT& r, uint32_t argb) {
