@@ -40,7 +40,8 @@ void paintPlain(const BandRun& run, host::RECT& band, Channels& cur);
 void paintStepped(const BandRun& run, host::RECT& band, Channels& cur);
 
 // Where the rounded double quotient is provably the exactly rounded one: at least one pixel,
-// a forward step, and both ends of every channel inside the 16-bit range.
+// a forward step, and both ends of every channel inside the 16-bit range; and bands laid right
+// to left or bottom up, the two ways the painters lay them.
 bool steppedAgrees(const BandRun& run);
 
 inline void paintBands(const BandRun& run, host::RECT& band, Channels& cur) {

@@ -43,20 +43,34 @@ bool steppedAgrees(const BandRun& run) {
         const int32_t end = start + delta;
         return end >= INT16_MIN && end <= INT16_MAX;
     };
-    return run.n > 0 && run.step > 0 && inRange(run.start.red, run.delta.red) &&
-           inRange(run.start.green, run.delta.green) && inRange(run.start.blue, run.delta.blue);
+    using host::RECT;
+    const bool across = run.nearEdge == &RECT::left && run.farEdge == &RECT::right;
+    const bool upward = run.nearEdge == &RECT::top && run.farEdge == &RECT::bottom;
+    return (across || upward) && run.n > 0 && run.step > 0 &&
+           inRange(run.start.red, run.delta.red) && inRange(run.start.green, run.delta.green) &&
+           inRange(run.start.blue, run.delta.blue);
 }
 
-void paintStepped(const BandRun& run, host::RECT& band, Channels& cur) {
+namespace {
+
+// The edges fixed at compile time, and the run, band and colour kept in locals: the fill is a
+// call the compiler cannot see through, so anything it could reach would be reloaded per band.
+template <int32_t host::RECT::*NearEdge, int32_t host::RECT::*FarEdge>
+void stepped(const BandRun& run, host::RECT& bandOut, Channels& curOut) {
+    const host::HDC dc = run.dc;
     const int32_t n = run.n, step = run.step;
     const int64_t twoN = 2 * static_cast<int64_t>(n);
     SteppedChannel red(twoN, n, run.start.red, run.delta.red, step);
     SteppedChannel green(twoN, n, run.start.green, run.delta.green, step);
     SteppedChannel blue(twoN, n, run.start.blue, run.delta.blue, step);
+    host::RECT band = bandOut;
+    Channels cur = curOut;
+    int32_t far = band.*FarEdge;
     for (int32_t i = n; i >= 0; i -= step) {
-        band.*run.nearEdge = band.*run.farEdge - step;
-        fillBand(run.dc, band, cur);
-        band.*run.farEdge = band.*run.nearEdge;
+        band.*NearEdge = far - step;
+        band.*FarEdge = far;
+        fillBand(dc, band, cur);
+        far -= step;
         cur.red = red.value();
         cur.green = green.value();
         cur.blue = blue.value();
@@ -64,6 +78,19 @@ void paintStepped(const BandRun& run, host::RECT& band, Channels& cur) {
         green.advance();
         blue.advance();
     }
+    band.*FarEdge = far;
+    bandOut = band;
+    curOut = cur;
+}
+
+}  // namespace
+
+void paintStepped(const BandRun& run, host::RECT& band, Channels& cur) {
+    using host::RECT;
+    if (run.nearEdge == &RECT::left)
+        stepped<&RECT::left, &RECT::right>(run, band, cur);
+    else
+        stepped<&RECT::top, &RECT::bottom>(run, band, cur);
 }
 
 }  // namespace ombre::bands

@@ -10,6 +10,7 @@
 #include "host/color.hpp"
 #include "host/error.hpp"
 #include "host/variant.hpp"
+#include "prg/band_row.hpp"
 #include "prg/prg.hpp"
 
 namespace prg {
@@ -151,6 +152,11 @@ bool Prg::DrawBands() {
     // The picture's extent across the bands: no band changes it, so one reading serves all.
     const float across =
         s.iGradOrientation == Gradvertical ? ProgressPic->ScaleWidth() : ProgressPic->ScaleHeight();
+    if (!drawBandRow(s, *ProgressPic, across)) drawBandsOneByOne(s, *ProgressPic, across, run);
+    return true;
+}
+
+void drawBandsOneByOne(State& s, host::PictureBox& pic, float across, host::ResumeNext& run) {
     for (s.BandNo = 0; s.BandNo <= 512; ++s.BandNo) {
         s.CurRed = s.CurRed + s.StepRed;
         s.CurGreen = s.CurGreen + s.StepGreen;
@@ -164,9 +170,8 @@ bool Prg::DrawBands() {
             s.BandColor =
                 colourOf(host::cint(s.CurRed), host::cint(s.CurGreen), host::cint(s.CurBlue));
         });
-        run([&] { drawBand(s, *ProgressPic, across); });
+        run([&] { drawBand(s, pic, across); });
     }
-    return true;
 }
 
 }  // namespace prg

@@ -246,6 +246,11 @@ TEST(BandLoopTest, RunsTheSteppedLoopCannotTakeFailAsThePlainOneDoes) {
             EXPECT_EQ(plain.error, tc.error) << what;
             expectSame(paintWith(paintBands, {run}, dir.bandFor(tc.n)), plain, what);
         }
+    // Bands laid the other way round are left to the plain loop too.
+    const BandRun reversed{0, &RECT::right, &RECT::left, 300, 1, {0, 0, 0}, {255, 128, 1}};
+    EXPECT_FALSE(steppedAgrees(reversed));
+    expectSame(paintWith(paintBands, {reversed}, RECT{0, 0, 300, 25}),
+               paintWith(paintPlain, {reversed}, RECT{0, 0, 300, 25}), "left to right");
 }
 
 }  // namespace
