@@ -124,9 +124,12 @@ BENCHMARK(BM_MemsetForm)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::
 // drawing work at all. Each bar's left half copied row by row from a picture of the bar's size
 // (as a bar at its design value shows its retained gradient there), its right half filled, bar
 // by bar along each row of bars, then the gaps filled. Unlike memset, the writes go through the
-// cache, as the controls' own do.
+// cache, as the controls' own do. With a second argument of 1, every row of a bar is copied from
+// the first row of its picture: what the same writes cost with the pictures' reads (nearly) gone,
+// as if a picture whose rows are all alike were known to be so.
 void BM_CopyFloorForm(benchmark::State& state) {
     const int bars = static_cast<int>(state.range(0));
+    const bool oneRow = state.range(1) != 0;
     BarForm f(bars);
     form::FormCanvas canvas(f.form);
     canvas.update();
@@ -141,7 +144,7 @@ void BM_CopyFloorForm(benchmark::State& state) {
             for (int i = first; i < std::min(bars, first + kColumns); ++i) {
                 uint32_t* at = form.row(y0) + kGap + (i % kColumns) * (kBarWidth + kGap);
                 for (int y = 0; y < kBarHeight; ++y, at += form.width()) {
-                    std::memcpy(at, pictures[i].row(y), copied * 4);
+                    std::memcpy(at, pictures[i].row(oneRow ? 0 : y), copied * 4);
                     host::fillPixels(at + copied, kBarWidth - copied, cover);
                 }
             }
@@ -157,7 +160,9 @@ void BM_CopyFloorForm(benchmark::State& state) {
     }
     state.counters["bars"] = static_cast<double>(bars);
 }
-BENCHMARK(BM_CopyFloorForm)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CopyFloorForm)
+    ->ArgsProduct({{1, 10, 100, 1000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // At 1920x40: the value change through the canvas, against the bar redrawing its changed region
 // into its own image, which is what the canvas adds composition to.
