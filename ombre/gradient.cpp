@@ -6,6 +6,7 @@
 
 #include "host/error.hpp"
 #include "host/gdi.hpp"
+#include "ombre/bands.hpp"
 #include "ombre/ombre.hpp"
 
 namespace ombre {
@@ -18,20 +19,6 @@ namespace {
 Channels split(COLORREF c) {
     return {static_cast<int16_t>(c & 255), static_cast<int16_t>((c >> 8) & 255),
             static_cast<int16_t>((c >> 16) & 255)};
-}
-
-// One solid band: the brush lives only for its fill, so at most one exists at a time.
-void fillBand(host::HDC dc, const RECT& band, const Channels& c) {
-    const host::HBRUSH brush = host::CreateSolidBrush(static_cast<COLORREF>(
-        c.red + 256 * static_cast<int32_t>(c.green) + 65536 * static_cast<int32_t>(c.blue)));
-    host::FillRect(dc, &band, brush);
-    host::DeleteObject(brush);
-}
-
-// round(((n - i) * delta) / n + start), in double precision in exactly this order, to a 16-bit
-// integer with halves to even; n = 0 fails as 0 / 0 does.
-int16_t interpolate(int32_t n, int32_t i, double delta, int16_t start) {
-    return host::cint(host::fdiv((static_cast<double>(n) - i) * delta, n) + start);
 }
 
 // The pixels the picture covers, as the run-time maps its edges. Its size in twips divided by
@@ -63,22 +50,15 @@ void Ombre::PaintGradient(host::PictureBox& picture, uint32_t farColor, uint32_t
     pixelSize(picture, Nw, Nh);
     RECT band{0, 0, Nw, Nh};
     Channels cur = A;
-    const double dr = static_cast<int16_t>(B.red - A.red);
-    const double dg = static_cast<int16_t>(B.green - A.green);
-    const double db = static_cast<int16_t>(B.blue - A.blue);
-    // One loop for both directions: the band's near edge moves from the far edge toward the
+    const Channels delta{static_cast<int16_t>(B.red - A.red),
+                         static_cast<int16_t>(B.green - A.green),
+                         static_cast<int16_t>(B.blue - A.blue)};
+    // One run for both directions: the band's near edge moves from the far edge toward the
     // start edge, step pixels at a time (at least one), over n + 1 bands.
     auto paint = [&](int32_t n, int32_t RECT::*nearEdge, int32_t RECT::*farEdge) {
         int32_t step = n / 255;
         if (step == 0) step = 1;
-        for (int32_t i = n; i >= 0; i -= step) {
-            band.*nearEdge = band.*farEdge - step;
-            fillBand(dc, band, cur);
-            band.*farEdge = band.*nearEdge;
-            cur.red = interpolate(n, i, dr, A.red);
-            cur.green = interpolate(n, i, dg, A.green);
-            cur.blue = interpolate(n, i, db, A.blue);
-        }
+        bands::paintBands({dc, nearEdge, farEdge, n, step, A, delta}, band, cur);
     };
     if (orient.toLong() == Vertical)
         paint(Nh, &RECT::top, &RECT::bottom);  // horizontal bands stacked from the bottom up
@@ -127,14 +107,14 @@ void Ombre::MultiGradient(host::ArrayRef& ArrColor) {
     // Working arrays, one row per segment.
     const auto& stop = state_.StopTable;
     std::vector<Channels> current(static_cast<size_t>(count) + 1);
-    std::vector<std::array<double, 3>> difference(static_cast<size_t>(count) + 1);
+    std::vector<Channels> difference(static_cast<size_t>(count) + 1);
     for (int32_t k = 0; k < count; ++k) {
         const auto& s0 = stop[static_cast<size_t>(k)];
         const auto& s1 = stop[static_cast<size_t>(k) + 1];
         current[static_cast<size_t>(k)] = {s0[0], s0[1], s0[2]};
-        for (int ch = 0; ch < 3; ++ch)
-            difference[static_cast<size_t>(k)][static_cast<size_t>(ch)] =
-                static_cast<int16_t>(s1[static_cast<size_t>(ch)] - s0[static_cast<size_t>(ch)]);
+        difference[static_cast<size_t>(k)] = {static_cast<int16_t>(s1[0] - s0[0]),
+                                              static_cast<int16_t>(s1[1] - s0[1]),
+                                              static_cast<int16_t>(s1[2] - s0[2])};
     }
 
     auto paint = [&](int32_t extent, int32_t RECT::*nearEdge, int32_t RECT::*farEdge) {
@@ -142,17 +122,15 @@ void Ombre::MultiGradient(host::ArrayRef& ArrColor) {
         if (step == 0) step = 1;
         const int32_t seg = host::intDiv(extent, count);
         for (int32_t k = 0; k < count; ++k) {
-            Channels& cur = current[static_cast<size_t>(k)];
             const auto& s = stop[static_cast<size_t>(k)];
-            const auto& d = difference[static_cast<size_t>(k)];
-            for (int32_t i = seg; i >= 0; i -= step) {
-                band.*nearEdge = band.*farEdge - step;
-                fillBand(dc, band, cur);
-                band.*farEdge = band.*nearEdge;
-                cur.red = interpolate(seg, i, d[0], s[0]);
-                cur.green = interpolate(seg, i, d[1], s[1]);
-                cur.blue = interpolate(seg, i, d[2], s[2]);
-            }
+            const bands::BandRun run{dc,
+                                     nearEdge,
+                                     farEdge,
+                                     seg,
+                                     step,
+                                     {s[0], s[1], s[2]},
+                                     difference[static_cast<size_t>(k)]};
+            bands::paintBands(run, band, current[static_cast<size_t>(k)]);
         }
     };
     // Any other orientation leaves the picture cleared.

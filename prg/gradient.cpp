@@ -10,6 +10,7 @@
 #include "host/color.hpp"
 #include "host/error.hpp"
 #include "host/variant.hpp"
+#include "prg/band_row.hpp"
 #include "prg/prg.hpp"
 
 namespace prg {
@@ -83,7 +84,10 @@ void Prg::RedrawGradient() {
         ProgressPic->setWidth(width);
         ProgressPic->setHeight(height);
     }
-    if (drawn) painted_ = now;
+    if (drawn) {
+        painted_ = now;
+        foundCurrent_ = {};
+    }
     s.Red = s.Green = s.Blue = 0;
 }
 
@@ -99,13 +103,30 @@ Prg::Painted Prg::gradientNow() const {
             Screen().twipsPerPixelY};
 }
 
+Prg::GradientInputs Prg::gradientInputs() const {
+    const host::ScreenMetrics& screen = Screen();
+    return {BegColorShape->FillColor(), EndColorShape->FillColor(), state_.iGradOrientation,
+            ProgressPic->BorderStyle(), geometryVersion(),          screen.twipsPerPixelX,
+            screen.twipsPerPixelY};
+}
+
+// The control's size moves its geometry version, so equal inputs give the record worked out
+// then; other inputs are compared in full, and a match is remembered for the next value.
+bool Prg::gradientCurrent() const {
+    const GradientInputs inputs = gradientInputs();
+    if (inputs == foundCurrent_) return true;
+    if (!gradientCurrentPlain()) return false;
+    foundCurrent_ = inputs;
+    return true;
+}
+
 // A value change that shows nothing new costs no fill; a bar that comes to show a gradient that
 // was never painted for its colours, orientation or size (a new control's first value, a colour
 // set while the value was 0, a resized bar, a screen of another density) paints it first.
 void Prg::ShowGradient() {
     if (loading_) return;  // a load paints once, after both colours are in
     if (state_.lValue == 0 || state_.lMax == 0) return;  // the bar shows none of it
-    if (painted_ == gradientNow()) return;
+    if (gradientCurrent()) return;
     RedrawGradient();
 }
 
@@ -131,6 +152,11 @@ bool Prg::DrawBands() {
     // The picture's extent across the bands: no band changes it, so one reading serves all.
     const float across =
         s.iGradOrientation == Gradvertical ? ProgressPic->ScaleWidth() : ProgressPic->ScaleHeight();
+    if (!drawBandRow(s, *ProgressPic, across)) drawBandsOneByOne(s, *ProgressPic, across, run);
+    return true;
+}
+
+void drawBandsOneByOne(State& s, host::PictureBox& pic, float across, host::ResumeNext& run) {
     for (s.BandNo = 0; s.BandNo <= 512; ++s.BandNo) {
         s.CurRed = s.CurRed + s.StepRed;
         s.CurGreen = s.CurGreen + s.StepGreen;
@@ -144,9 +170,8 @@ bool Prg::DrawBands() {
             s.BandColor =
                 colourOf(host::cint(s.CurRed), host::cint(s.CurGreen), host::cint(s.CurBlue));
         });
-        run([&] { drawBand(s, *ProgressPic, across); });
+        run([&] { drawBand(s, pic, across); });
     }
-    return true;
 }
 
 }  // namespace prg

@@ -65,6 +65,10 @@ class Prg : public host::UserControl {
 
     // For tests and the container's debugging: the state record.
     const State& state() const { return state_; }
+    // Whether ProgressPic holds the gradient of the current colours, orientation, edge, size
+    // and density: as a value change finds it, and compared in full (the reference).
+    bool gradientCurrent() const;
+    bool gradientCurrentPlain() const { return painted_ == gradientNow(); }
     State& mutableState() { return state_; }
 
     // Design constituents. On the control, windowless layers bottom first, then the windowed
@@ -120,6 +124,18 @@ class Prg : public host::UserControl {
         bool operator==(const Painted&) const = default;
     };
     Painted painted_;
+    // What the record above is made from, as the constituents hold it, with the control's
+    // geometry version standing for its size: while it is what it was when the record was last
+    // found current, it still is, and the size is not worked out again. A painting forgets it.
+    struct GradientInputs {
+        uint32_t begin = 0, end = 0;
+        int16_t orientation = 0, edge = 0;
+        uint64_t geometry = 0;  // versions start at 1: nothing found current yet
+        float twipsPerPixelX = 0, twipsPerPixelY = 0;
+        bool operator==(const GradientInputs&) const = default;
+    };
+    GradientInputs gradientInputs() const;
+    mutable GradientInputs foundCurrent_;
     struct Extent {
         float width = 0, height = 0;
     };

@@ -49,6 +49,13 @@ class BoxTransform {
         return true;
     }
 
+    // One coordinate's pixel edge along x or y, as map rounds it, for a finite Single; and the
+    // client size boxes are clipped to.
+    int32_t edgeX(float units) const { return x_.exact(units); }
+    int32_t edgeY(float units) const { return y_.exact(units); }
+    int32_t width() const { return width_; }
+    int32_t height() const { return height_; }
+
   private:
     class Axis {
       public:
@@ -63,10 +70,14 @@ class BoxTransform {
             const uint32_t bits = std::bit_cast<uint32_t>(units);
             if (bits == seen_[0]) return edge_[0];
             if (bits == seen_[1]) return edge_[1];
-            const int32_t e = pixelEdge((units - origin_) * perUnit_, twipsPerPixel_);
+            const int32_t e = exact(units);
             seen_[older_] = bits, edge_[older_] = e;
             older_ ^= 1;
             return e;
+        }
+
+        int32_t exact(float units) const {
+            return pixelEdge((units - origin_) * perUnit_, twipsPerPixel_);
         }
 
       private:

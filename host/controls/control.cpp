@@ -122,8 +122,7 @@ void Control::setGeometryTwips(double x, double y, double w, double h) {
     bumpGeometryVersion();
 }
 
-void Control::setVisible(bool v) {
-    if (v == visible_) return;
+void Control::changeVisible(bool v) {
     invalidate();
     visible_ = v;
 }

@@ -62,7 +62,10 @@ class Control {
     void Move(double left, double top);
 
     bool Visible() const { return visible_; }
-    void setVisible(bool v);
+    // The same visibility again changes nothing: renderers restore every layer on each value.
+    void setVisible(bool v) {
+        if (v != visible_) changeVisible(v);
+    }
     // 0 brings the control to the front of its layer (windowed or windowless), 1 to the back.
     void ZOrder(int position = 0);
 
@@ -107,6 +110,7 @@ class Control {
     // Applies a physical rectangle; derived classes react to size changes.
     virtual void setGeometryTwips(double x, double y, double w, double h);
     void markDirty();
+    void changeVisible(bool v);
     void bumpGeometryVersion() { ++geometryVersion_; }
 
   private:

@@ -1,7 +1,5 @@
 #include "host/controls/label.hpp"
 
-#include <cstring>
-
 #include "host/controls/container.hpp"
 #include "host/density.hpp"
 #include "host/error.hpp"
@@ -80,17 +78,6 @@ int32_t Label::borderPixels() const {
     return borderStyle_ == 1 ? scaledLineWidth(2, twipsPerPixelX()) : 0;
 }
 
-Label::ShortText Label::ShortText::of(std::string_view text) {
-    ShortText t;
-    if (text.size() > 16) return t;
-    char bytes[16] = {};
-    std::memcpy(bytes, text.data(), text.size());
-    std::memcpy(&t.lo, bytes, 8);
-    std::memcpy(&t.hi, bytes + 8, 8);
-    t.size = static_cast<uint32_t>(text.size());
-    return t;
-}
-
 TextExtent Label::captionExtent() const {
     const double ty = root().Screen().twipsPerPixelY;
     if (recentFontVersion_ != font_->version() || recentTy_ != ty) {
@@ -114,11 +101,8 @@ TextExtent Label::captionExtent() const {
 }
 
 void Label::refreshAutoSize() const {
-    // The screen read in place: both extents are asked for on every move of the caption.
     const ScreenMetrics& screen = root().Screen();
     const double tx = screen.twipsPerPixelX, ty = screen.twipsPerPixelY;
-    if (!sizeStale_ && sizedFontVersion_ == font_->version() && sizedTx_ == tx && sizedTy_ == ty)
-        return;
     const TextExtent e = captionExtent();
     const int32_t edge = borderPixels();
     autoW_ = (e.width + 2 * edge) * tx;
@@ -126,18 +110,6 @@ void Label::refreshAutoSize() const {
     sizedFontVersion_ = font_->version();
     sizedTx_ = tx, sizedTy_ = ty;
     sizeStale_ = false;
-}
-
-double Label::widthTwips() const {
-    if (!autoSize_) return Control::widthTwips();
-    refreshAutoSize();
-    return autoW_;
-}
-
-double Label::heightTwips() const {
-    if (!autoSize_) return Control::heightTwips();
-    refreshAutoSize();
-    return autoH_;
 }
 
 bool Label::contentStale() const {

@@ -10,11 +10,13 @@
 #include "host/color.hpp"
 #include "host/controls/control.hpp"
 #include "host/font.hpp"
+#include "host/short_text.hpp"
 #include "host/text.hpp"
+#include "host/user_control.hpp"
 
 namespace host {
 
-class Label : public Control {
+class Label final : public Control {
   public:
     Label(std::string name, Container* parent, UserControl* root);
 
@@ -39,8 +41,17 @@ class Label : public Control {
     int32_t borderPixels() const;
 
     // An auto-sized label reports the size of its text (plus its edge) in its container's scale.
-    double widthTwips() const override;
-    double heightTwips() const override;
+    // The size held is checked in line: layout code asks for both on every move of the label.
+    double widthTwips() const override {
+        if (!autoSize_) return Control::widthTwips();
+        if (!autoSizeCurrent()) refreshAutoSize();
+        return autoW_;
+    }
+    double heightTwips() const override {
+        if (!autoSize_) return Control::heightTwips();
+        if (!autoSizeCurrent()) refreshAutoSize();
+        return autoH_;
+    }
 
     // The text laid out for the current caption, font and screen (for the renderer).
     TextExtent textExtent() const;
@@ -49,6 +60,12 @@ class Label : public Control {
     void noteDrawnFontVersion() const { drawnFontVersion_ = font_->version(); }
 
   private:
+    // Whether the size held was measured for this caption, font version and density.
+    bool autoSizeCurrent() const {
+        const ScreenMetrics& screen = root().Screen();
+        return !sizeStale_ && sizedFontVersion_ == font_->version() &&
+               sizedTx_ == screen.twipsPerPixelX && sizedTy_ == screen.twipsPerPixelY;
+    }
     void refreshAutoSize() const;
     // The caption's extent for sizing: from the captions measured lately in the same font and
     // density, else laid out.
@@ -68,16 +85,8 @@ class Label : public Control {
     mutable bool sizeStale_ = true;
     mutable uint64_t drawnFontVersion_ = 0;
     // A caption that comes back (a bar moving to and fro) is sized without a look-up in the
-    // layout's tables. Valid for one font version and density.
-    // Captions of up to 16 bytes are packed into two words, so one that comes back is known by
-    // comparing numbers; longer ones are compared as text.
-    struct ShortText {
-        static constexpr uint32_t kLong = UINT32_MAX;
-        uint64_t lo = 0, hi = 0;
-        uint32_t size = kLong;
-        static ShortText of(std::string_view text);
-        bool operator==(const ShortText&) const = default;
-    };
+    // layout's tables. Valid for one font version and density. Short captions are known by
+    // their packed words; longer ones are compared as text.
     ShortText captionKey_{0, 0, 0};  // of caption_, kept with it: the empty text to begin with
     struct Measured {
         ShortText key;

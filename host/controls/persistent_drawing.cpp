@@ -48,7 +48,6 @@ void PersistentDrawing::allocateToCover(int32_t width, int32_t height) {
 }
 
 void PersistentDrawing::start(const RECT& r, uint32_t argb) {
-    constexpr int32_t kNarrow = 32;  // wider fills are row-friendly already
     flush();
     if (r.right - r.left <= kNarrow && r.bottom - r.top > 1) {
         queue_.start(r.top, r.bottom);

@@ -58,6 +58,18 @@ class PersistentDrawing {
         opaque_.note({r.left, r.top, r.right, r.bottom});
     }
 
+    // Fills over the rows of `first` (clipped, not empty, the first of them), each touching the
+    // ones before it and together covering columns [x0, x1): where fill would only queue them,
+    // the run they make, for the caller to write at its own columns; null where the first would
+    // take another way, and then nothing changed.
+    uint32_t* queueTouching(const RECT& first, int32_t x0, int32_t x1) {
+        if (!queue_.empty() || fillsRowsAcross(first) || first.right - first.left > kNarrow ||
+            first.bottom - first.top <= 1)
+            return nullptr;
+        queue_.start(first.top, first.bottom);
+        return queue_.openRun(x0, x1);
+    }
+
     // Whether the fill `r` (clipped, not empty) ends where the narrow fills waiting begin, over
     // the same rows: extendRun then takes it.
     bool continuesRun(const RECT& r) const { return queue_.continuesRun(r.top, r.bottom, r.right); }
@@ -73,6 +85,7 @@ class PersistentDrawing {
     }
 
   private:
+    static constexpr int32_t kNarrow = 32;  // wider fills are row-friendly already
     [[gnu::noinline]] void start(const RECT& r, uint32_t argb);
     void fillNow(const RECT& r, uint32_t argb);
     void flush();

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "host/controls/box_transform.hpp"
@@ -52,6 +53,22 @@ class PictureBox : public Container, public DrawSurface {
             lineInAnyColour(x1, y1, x2, y2, color, mode);
     }
 
+    // Boxes side by side along one axis, all spanning the same extent across it: box k runs
+    // from edges[k] to edges[k + 1] along and from `from` to `to` across, in colours[k].
+    struct BoxRow {
+        bool vertical;  // along y, the boxes one below the other; else along x
+        float from, to;
+        std::span<const float> edges;  // one more than the colours
+        std::span<const OLE_COLOR> colours;
+    };
+    // Line with BoxFill for each box of the row in turn, errors included (the first one stops
+    // the rest). A painter's hundreds of bands cost one mapping pass and one pass of pixels.
+    void boxFills(const BoxRow& row) {
+        if (!boxFillsAtOnce(row)) boxFillsOneByOne(row);
+    }
+    // The plain form: one Line call a box.
+    void boxFillsOneByOne(const BoxRow& row);
+
     // What was drawn, in client pixels from the client's top-left; null until something is
     // drawn. Pixels never drawn are 0 (transparent), drawn ones are opaque.
     const Image* persistentImage() const;
@@ -96,6 +113,10 @@ class PictureBox : public Container, public DrawSurface {
         countFill();  // issued, like FillRect, even where nothing is inside the surface
         if (!isEmpty(r)) fillArgb(r, argb);
     }
+    // The row mapped in one pass and drawn as boxFill draws each box; false (and nothing done)
+    // for a row with a colour or a coordinate Line has to judge.
+    bool boxFillsAtOnce(const BoxRow& row);
+    bool composeColumns(const BoxRow& row, int32_t top, int32_t bottom);
     [[gnu::noinline]] void lineInAnyColour(double x1, double y1, double x2, double y2,
                                            OLE_COLOR color, LineMode mode);
     // The outline and the one-pixel line, mapped corner by corner.
@@ -130,6 +151,7 @@ class PictureBox : public Container, public DrawSurface {
         BoxTransform map;
     };
     CachedTransform transform_;
+    std::vector<int32_t> rowEdges_;  // boxFillsAtOnce's pixel edges, kept for the next row
 };
 
 }  // namespace host

@@ -53,6 +53,16 @@ class SpanQueue {
         for (int32_t x = x0; x < runX0_; ++x) p[x] = argb;
         runX0_ = x0;
     }
+    // A run of columns [x0, x1) (0 <= x0 < x1) whose pixels the caller writes at their own
+    // columns of the buffer returned: the row that spans each touching the ones before them make,
+    // composed elsewhere and handed over at once.
+    uint32_t* openRun(int32_t x0, int32_t x1) {
+        if (run_.size() < static_cast<size_t>(x1)) run_.resize(static_cast<size_t>(x1));
+        runX0_ = x0, runX1_ = x1;
+        ux0_ = x0, ux1_ = x1;
+        touching_ = true;
+        return run_.data();
+    }
     // The plain form of push: the span is kept whatever it is, no run started or extended.
     [[gnu::noinline]] void keep(int32_t x0, int32_t x1, uint32_t argb);
     void clear() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/font_map.hpp"
+#include "host/short_text.hpp"
 
 namespace host {
 namespace {
@@ -593,6 +594,28 @@ TEST(TextLayoutCacheTest, ColourChangesNeitherReshapeNorRerasterise) {
     EXPECT_EQ(moved.shapeCount(), 2u);
     EXPECT_EQ(moved.rasterCount(), 2u);
     EXPECT_GT(countChanged(fresh, kBackground), 0);
+}
+
+// The packing from overlapping loads against the byte copy it replaces: every length up to one
+// past the limit, bytes that differ at each place (a zero and a high bit among them), and the
+// same text read from an offset that is not a word boundary.
+TEST(ShortTextTest, PackedWordsAreThoseOfTheByteCopy) {
+    std::string bytes;
+    for (int i = 0; i < 40; ++i) bytes.push_back(static_cast<char>(i * 37 + 1));
+    bytes[5] = '\0';
+    bytes[12] = static_cast<char>(0xFF);
+    for (size_t offset : {0, 1, 3, 7})
+        for (size_t n = 0; n <= 18; ++n) {
+            const std::string_view text(bytes.data() + offset, n);
+            const ShortText fast = ShortText::of(text), plain = ShortText::plainOf(text);
+            EXPECT_EQ(fast.lo, plain.lo) << n << " bytes at " << offset;
+            EXPECT_EQ(fast.hi, plain.hi) << n << " bytes at " << offset;
+            EXPECT_EQ(fast.size, plain.size) << n << " bytes at " << offset;
+        }
+    // Texts that differ in one byte only, or in length only, pack differently.
+    EXPECT_NE(ShortText::of(" 20%"), ShortText::of(" 80%"));
+    EXPECT_NE(ShortText::of("a"), ShortText::of(std::string_view("a\0", 2)));
+    EXPECT_EQ(ShortText::of(std::string(17, 'W')).size, ShortText::kLong);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "host/gdi.hpp"
 #include "host/render/renderer.hpp"
 #include "prg_fixture.hpp"
@@ -251,6 +253,60 @@ TEST_F(GradientTest, ValueChangesNeverRepaint) {
         bar.let_PrBarOrientation(PrBarHorizontal);
         bar.let_Max(100);
         EXPECT_EQ(host::gdiCounters().fills, 0u);
+    }
+}
+
+// The check a value change makes against the record compared in full, after each of a row of
+// changes made between two values: one that repaints, one the record ignores (a size still
+// below the frame, a density and back), one that keeps what shows.
+TEST_F(GradientTest, AValueChangeFindsTheGradientCurrentExactlyWhenTheFullRecordDoes) {
+    const struct {
+        const char* what;
+        std::function<void(Prg&, host::BasicSite&)> change;
+    } changes[] = {
+        {"nothing", [](Prg&, host::BasicSite&) {}},
+        {"another begin colour", [](Prg& b, host::BasicSite&) { b.let_BeginColor(0x0000FF); }},
+        {"a colour painted, then the one before it set back without painting",
+         [](Prg& b, host::BasicSite&) {
+             b.let_BeginColor(0x123456);
+             b.BegColorShape->setFillColor(0x0000FF);
+         }},
+        {"an end colour set while showing nothing",
+         [](Prg& b, host::BasicSite&) {
+             b.let_value(0);
+             b.EndColorShape->setFillColor(0x00FF00);
+         }},
+        {"a resize", [](Prg& b, host::BasicSite&) { b.setExtent(5000, 900); }},
+        {"a resize to the same size", [](Prg& b, host::BasicSite&) { b.setExtent(5000, 900); }},
+        {"the orientation copy alone",
+         [](Prg& b, host::BasicSite&) { b.mutableState().iGradOrientation = Gradvertical; }},
+        {"the picture's edge", [](Prg& b, host::BasicSite&) { b.let_BorderStyle(NonBorder); }},
+        {"another density",
+         [](Prg&, host::BasicSite& s) {
+             s.screenMetrics().twipsPerPixelX = s.screenMetrics().twipsPerPixelY = 12;
+         }},
+        {"the density back",
+         [](Prg&, host::BasicSite& s) {
+             s.screenMetrics().twipsPerPixelX = s.screenMetrics().twipsPerPixelY = 15;
+         }},
+        {"a size inside the frame", [](Prg& b, host::BasicSite&) { b.setExtent(150, 150); }},
+        {"another size inside the frame", [](Prg& b, host::BasicSite&) { b.setExtent(170, 160); }},
+        {"a colour painted by reading it", [](Prg& b, host::BasicSite&) { b.get_EndColor(); }},
+        {"a full size again", [](Prg& b, host::BasicSite&) { b.setExtent(4215, 780); }},
+    };
+    place();
+    bar.let_value(50);
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change(bar, site);
+        const bool plain = bar.gradientCurrentPlain();
+        EXPECT_EQ(bar.gradientCurrent(), plain);
+        EXPECT_EQ(bar.gradientCurrent(), plain) << "asked again";
+        host::resetGdiCounters();
+        bar.let_value(60);
+        EXPECT_EQ(host::gdiCounters().fills == 0, plain);
+        EXPECT_TRUE(bar.gradientCurrentPlain());
+        EXPECT_TRUE(bar.gradientCurrent());
     }
 }
 

@@ -1,0 +1,110 @@
+// Rows of box fills, as the gradient painters send them: every box mapped in one pass through
+// the kept transform and, for columns over the same rows each touching the ones before, their
+// pixels composed straight into the row the drawing would have queued. Beside it, the plain form:
+// Line for each box. The picture box tests compare the two.
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/controls/picture_box.hpp"
+
+namespace host {
+
+namespace {
+
+// Box k's pixels along the row, between edges k and k + 1, clipped to [0, extent).
+bool spanOf(const int32_t* px, size_t k, int32_t extent, int32_t& lo, int32_t& hi) {
+    lo = std::max(std::min(px[k], px[k + 1]), 0);
+    hi = std::min(std::max(px[k], px[k + 1]), extent);
+    return lo < hi;
+}
+
+}  // namespace
+
+void PictureBox::boxFillsOneByOne(const BoxRow& row) {
+    const float* e = row.edges.data();
+    for (size_t k = 0; k < row.colours.size(); ++k) {
+        if (row.vertical)
+            Line(row.from, e[k], row.to, e[k + 1], row.colours[k], LineMode::BoxFill);
+        else
+            Line(e[k], row.from, e[k + 1], row.to, row.colours[k], LineMode::BoxFill);
+    }
+}
+
+bool PictureBox::boxFillsAtOnce(const BoxRow& row) {
+    const size_t n = row.colours.size();
+    if (n == 0 || row.edges.size() != n + 1) return false;
+    // Line translates a system colour, and leaves an infinity or a NaN to the plain mapping.
+    OLE_COLOR high = 0;
+    for (const OLE_COLOR c : row.colours) high |= c;
+    bool finite = std::isfinite(row.from) && std::isfinite(row.to);
+    for (const float e : row.edges) finite &= std::isfinite(e);
+    if ((high >> 24) != 0 || !finite) return false;
+
+    if (!boxTransformCurrent()) remapBoxTransform();
+    const BoxTransform& map = transform_.map;
+    const bool vertical = row.vertical;
+    // Every box has the same two edges across.
+    int32_t a0 = vertical ? map.edgeX(row.from) : map.edgeY(row.from);
+    int32_t a1 = vertical ? map.edgeX(row.to) : map.edgeY(row.to);
+    if (a1 < a0) std::swap(a0, a1);
+    a0 = std::max(a0, 0);
+    a1 = std::min(a1, vertical ? map.width() : map.height());
+    for (size_t k = 0; k < n; ++k) countFill();  // issued, like Line's, inside or not
+    if (a0 >= a1) return true;
+
+    rowEdges_.resize(n + 1);
+    int32_t* px = rowEdges_.data();
+    const float* e = row.edges.data();
+    if (vertical)
+        for (size_t k = 0; k <= n; ++k) px[k] = map.edgeY(e[k]);
+    else
+        for (size_t k = 0; k <= n; ++k) px[k] = map.edgeX(e[k]);
+    const int32_t extent = vertical ? map.height() : map.width();
+    if (!vertical && composeColumns(row, a0, a1)) return true;
+    for (size_t k = 0; k < n; ++k) {
+        int32_t lo, hi;
+        if (!spanOf(px, k, extent, lo, hi)) continue;
+        const RECT r = vertical ? RECT{a0, lo, a1, hi} : RECT{lo, a0, hi, a1};
+        fillArgb(r, argbFromColorref(row.colours[k]));
+    }
+    return true;
+}
+
+// Columns over rows [top, bottom), their pixel edges in rowEdges_: written into the drawing's
+// queued row where every box touches the ones before it, so that filling them one by one would
+// only have queued them; false, with nothing drawn, otherwise.
+bool PictureBox::composeColumns(const BoxRow& row, int32_t top, int32_t bottom) {
+    const size_t n = row.colours.size();
+    const int32_t* px = rowEdges_.data();
+    const int32_t extent = transform_.map.width();
+    size_t first = n;
+    int32_t ux0 = 0, ux1 = 0;
+    bool touching = true;
+    for (size_t k = 0; k < n; ++k) {
+        int32_t lo, hi;
+        if (!spanOf(px, k, extent, lo, hi)) continue;
+        if (first == n) {
+            first = k, ux0 = lo, ux1 = hi;
+            continue;
+        }
+        touching &= lo <= ux1 && hi >= ux0;
+        ux0 = std::min(ux0, lo), ux1 = std::max(ux1, hi);
+    }
+    if (first == n) return true;  // nothing inside
+    if (!touching) return false;
+    RECT head{0, top, 0, bottom};
+    spanOf(px, first, extent, head.left, head.right);
+    uint32_t* pixels = drawing_.queueTouching(head, ux0, ux1);
+    if (!pixels) return false;
+    invalidate();
+    for (size_t k = first; k < n; ++k) {
+        int32_t lo, hi;
+        if (!spanOf(px, k, extent, lo, hi)) continue;
+        const uint32_t argb = argbFromColorref(row.colours[k]);
+        for (int32_t x = lo; x < hi; ++x) pixels[x] = argb;
+    }
+    return true;
+}
+
+}  // namespace host
