@@ -9,7 +9,7 @@
 
 namespace host {
 
-void fillPixels(uint32_t* p, size_t n, uint32_t value) {
+void fillPixelsPlain(uint32_t* p, size_t n, uint32_t value) {
     // GCC 12 at -O2 leaves a plain loop (and std::fill) scalar; a 16-byte vector type makes
     // the stores wide without depending on the optimisation level.
     typedef uint32_t V4 __attribute__((vector_size(16)));
@@ -25,7 +25,7 @@ void fillPixels(uint32_t* p, size_t n, uint32_t value) {
     for (; i < n; ++i) p[i] = value;
 }
 
-void copyPixels(uint32_t* d, const uint32_t* s, size_t n) {
+void copyPixelsPlain(uint32_t* d, const uint32_t* s, size_t n) {
     // Explicit 16-byte moves rather than memcpy: from about 2 KiB up, memcpy turns to a string
     // move that on some processors runs at a fraction of the store bandwidth.
     typedef uint32_t V4 __attribute__((vector_size(16)));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/color.hpp"
+#include "host/wide_pixels.hpp"
 
 namespace host {
 
@@ -29,11 +30,27 @@ inline constexpr uint64_t kMaxImageBytes = 256ull << 20;  // 4 bytes a pixel
 // pixels would not fit the budget; nothing is allocated. Sizes below 1 need no pixels and pass.
 void checkImageBudget(double width, double height, std::string_view what);
 
-// Fills n pixels; written so that it compiles to wide stores at -O2.
-void fillPixels(uint32_t* p, size_t n, uint32_t value);
+// The plain forms, in 16-byte stores on any processor: written so that they compile to vector
+// stores at -O2.
+void fillPixelsPlain(uint32_t* p, size_t n, uint32_t value);
+void copyPixelsPlain(uint32_t* d, const uint32_t* s, size_t n);
 
-// Copies n pixels between buffers that do not overlap, as wide stores whatever the size.
-void copyPixels(uint32_t* d, const uint32_t* s, size_t n);
+// Fills n pixels, in the widest stores the processor has (wide_pixels.hpp) or the plain form;
+// the one place the two are chosen. Inline: a gradient's bands call it hundreds of times a
+// paint, and a call in between costs more than the choice.
+inline void fillPixels(uint32_t* p, size_t n, uint32_t value) {
+    if (kWidePixels)
+        fillPixelsWide(p, n, value);
+    else
+        fillPixelsPlain(p, n, value);
+}
+// Copies n pixels between buffers that do not overlap, likewise.
+inline void copyPixels(uint32_t* d, const uint32_t* s, size_t n) {
+    if (kWidePixels)
+        copyPixelsWide(d, s, n);
+    else
+        copyPixelsPlain(d, s, n);
+}
 
 class Image {
   public:

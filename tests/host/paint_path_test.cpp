@@ -1,10 +1,11 @@
-// The painters' short cuts against the general paths they stand for: FillRect's one-call
-// clipping on a picture box against the surface's plain size-then-fill, Line's box fill against
-// mapping each corner through the scale and filling the result, and the pixel edge's rounding
-// against the floor it replaces.
+// The painters' short cuts against the general paths they stand for: wide pixel stores against
+// the plain ones, FillRect's one-call clipping on a picture box against the surface's plain
+// size-then-fill, Line's box fill against mapping each corner through the scale and filling the
+// result, and the pixel edge's rounding against the floor it replaces.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -16,8 +17,10 @@
 #include "host/controls/span_queue.hpp"
 #include "host/error.hpp"
 #include "host/gdi.hpp"
+#include "host/image.hpp"
 #include "host/scale.hpp"
 #include "host/variant.hpp"
+#include "host/wide_pixels.hpp"
 #include "scene_fixture.hpp"
 
 namespace host {
@@ -72,6 +75,32 @@ TEST(PaintPathTest, CintRoundsAsRoundHalfEvenDoes) {
             EXPECT_EQ(e.number(), err::Overflow) << v;
         }
     }
+}
+
+// The wide fill and copy against the plain ones, at every length around their store widths and
+// at every offset from a 32-byte boundary: the same pixels, and nothing written outside them.
+TEST(PaintPathTest, WidePixelFillsAndCopiesMatchThePlainOnes) {
+    if (!widePixelsAvailable()) GTEST_SKIP() << "no wide stores on this processor";
+    constexpr size_t kGuard = 16;
+    constexpr uint32_t kUntouched = 0x5A5A5A5Au;
+    const size_t lengths[] = {0,  1,  2,  3,  4,  5,  7,  8,  9,  15, 16,  17,  23,   24,
+                              31, 32, 33, 39, 40, 47, 63, 64, 65, 96, 209, 281, 1920, 1923};
+    std::vector<uint32_t> source(2000 + 2 * kGuard);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u);
+    for (size_t n : lengths)
+        for (size_t offset = 0; offset < 8; ++offset) {
+            std::vector<uint32_t> wide(n + 2 * kGuard + 8, kUntouched), plain = wide;
+            fillPixelsWide(wide.data() + kGuard + offset, n, 0xFF123456u);
+            fillPixelsPlain(plain.data() + kGuard + offset, n, 0xFF123456u);
+            EXPECT_EQ(wide, plain) << "fill of " << n << " at offset " << offset;
+            std::fill(wide.begin(), wide.end(), kUntouched);
+            std::fill(plain.begin(), plain.end(), kUntouched);
+            const uint32_t* from = source.data() + kGuard + (7 - offset);
+            copyPixelsWide(wide.data() + kGuard + offset, from, n);
+            copyPixelsPlain(plain.data() + kGuard + offset, from, n);
+            EXPECT_EQ(wide, plain) << "copy of " << n << " at offset " << offset;
+        }
 }
 
 // Spans written as a run (each ending where the ones before it begin) or kept, and composed

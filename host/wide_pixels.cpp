@@ -1,0 +1,75 @@
+#include "host/wide_pixels.hpp"
+
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+typedef uint32_t V8 __attribute__((vector_size(32)));
+
+// Pixels from p to the next 32-byte boundary (0 to 7): the stores after a first unaligned one
+// start there, so none of them straddles two cache lines.
+size_t toBoundary(const uint32_t* p) {
+    return ((32 - (reinterpret_cast<uintptr_t>(p) & 31)) & 31) / 4;
+}
+
+}  // namespace
+
+const bool kWidePixels = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+// From 8 pixels on, the first 8 and the last 8 are stored unaligned and the rest aligned; the
+// pixels they overlap get the same value again.
+__attribute__((target("avx2"))) void fillPixelsWide(uint32_t* p, size_t n, uint32_t value) {
+    if (n < 8) {
+        for (size_t i = 0; i < n; ++i) p[i] = value;
+        return;
+    }
+    const V8 v = {value, value, value, value, value, value, value, value};
+    std::memcpy(p, &v, 32);
+    size_t i = toBoundary(p);
+    for (; i + 32 <= n; i += 32) {
+        std::memcpy(p + i, &v, 32);
+        std::memcpy(p + i + 8, &v, 32);
+        std::memcpy(p + i + 16, &v, 32);
+        std::memcpy(p + i + 24, &v, 32);
+    }
+    for (; i + 8 <= n; i += 8) std::memcpy(p + i, &v, 32);
+    if (i < n) std::memcpy(p + n - 8, &v, 32);
+}
+
+// As the fill, aligned to the destination: the buffers do not overlap, so pixels copied twice
+// are the same.
+__attribute__((target("avx2"))) void copyPixelsWide(uint32_t* d, const uint32_t* s, size_t n) {
+    if (n < 8) {
+        for (size_t i = 0; i < n; ++i) d[i] = s[i];
+        return;
+    }
+    V8 first;
+    std::memcpy(&first, s, 32);
+    std::memcpy(d, &first, 32);
+    size_t i = toBoundary(d);
+    for (; i + 32 <= n; i += 32) {
+        V8 a, b, c, e;
+        std::memcpy(&a, s + i, 32);
+        std::memcpy(&b, s + i + 8, 32);
+        std::memcpy(&c, s + i + 16, 32);
+        std::memcpy(&e, s + i + 24, 32);
+        std::memcpy(d + i, &a, 32);
+        std::memcpy(d + i + 8, &b, 32);
+        std::memcpy(d + i + 16, &c, 32);
+        std::memcpy(d + i + 24, &e, 32);
+    }
+    for (; i + 8 <= n; i += 8) {
+        V8 a;
+        std::memcpy(&a, s + i, 32);
+        std::memcpy(d + i, &a, 32);
+    }
+    if (i < n) {
+        V8 a;
+        std::memcpy(&a, s + n - 8, 32);
+        std::memcpy(d + n - 8, &a, 32);
+    }
+}
+
+}  // namespace host
