@@ -76,6 +76,8 @@ class PictureBox : public Container, public DrawSurface {
     // A rectangle of the persistent image (client pixels) known to be drawn all over, so a
     // renderer can copy it instead of compositing it over the background.
     PixelRect opaqueArea() const { return drawing_.opaqueArea(); }
+    // Rows of the persistent image known to hold the same pixels.
+    const AlikeRows& alikeRows() const { return drawing_.alikeRows(); }
 
     // The sunken edge: 2 pixels at 96 dpi, as wide as the density asks elsewhere.
     int32_t borderPixels() const override;
