@@ -72,6 +72,21 @@ void BM_RedrawGradient(benchmark::State& state) {
 }
 BENCHMARK(BM_RedrawGradient)->DenseRange(0, 1);
 
+// The same with the begin colour changed before each repaint, as a colour change repaints:
+// nothing the last repaint worked out for its colours serves the next.
+void BM_RedrawGradientNewColours(benchmark::State& state) {
+    Bar b(kSizes[state.range(0)]);
+    const host::OLE_COLOR begins[2] = {0x000000, 0x30A050};
+    int i = 0;
+    for (auto _ : state) {
+        b.bar.BegColorShape->setFillColor(begins[i ^= 1]);
+        b.bar.RedrawGradient();
+        benchmark::DoNotOptimize(b.bar.ProgressPic->persistentImage());
+    }
+    state.SetLabel(b.label());
+}
+BENCHMARK(BM_RedrawGradientNewColours)->DenseRange(0, 1);
+
 void BM_Memset(benchmark::State& state) {
     Bar b(kSizes[state.range(0)]);
     const host::PixelRect r = b.bar.ProgressPic->clientPixelRect();

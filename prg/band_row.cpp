@@ -36,16 +36,21 @@ bool drawBandRow(State& s, host::PictureBox& pic, float across) {
     const __m128 zero = _mm_setzero_ps();
     if (_mm_movemask_ps(_mm_cmplt_ps(cur, zero)) != 0) return false;
     std::array<host::OLE_COLOR, kBands> colours;
-    __m128 held = zero, first = zero;
-    for (int k = 0; k < kBands; ++k) {
+    // Rounded half to even, as cint rounds; saturated to 16 bits and then to 0..255, which for
+    // an Integer is the colour function's cap.
+    auto colourOf = [](__m128 channels) {
+        const __m128i i = _mm_cvtps_epi32(channels);
+        const __m128i w = _mm_packs_epi32(i, i);
+        return static_cast<host::OLE_COLOR>(_mm_cvtsi128_si32(_mm_packus_epi16(w, w)));
+    };
+    cur = _mm_add_ps(cur, step);
+    __m128 held = _mm_max_ps(cur, zero);
+    const __m128 first = held;
+    colours[0] = colourOf(held);
+    for (int k = 1; k < kBands; ++k) {
         cur = _mm_add_ps(cur, step);
         held = _mm_max_ps(cur, zero);
-        if (k == 0) first = held;
-        // Rounded half to even, as cint rounds; saturated to 16 bits and then to 0..255, which
-        // for an Integer is the colour function's cap.
-        const __m128i i = _mm_cvtps_epi32(held);
-        const __m128i w = _mm_packs_epi32(i, i);
-        colours[k] = static_cast<host::OLE_COLOR>(_mm_cvtsi128_si32(_mm_packus_epi16(w, w)));
+        colours[k] = colourOf(held);
     }
     // Each channel runs one way, so its largest value is its first or its last: cint overflows
     // from 32767.5 on.

@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -49,10 +50,13 @@ class BoxTransform {
         return true;
     }
 
-    // One coordinate's pixel edge along x or y, as map rounds it, for a finite Single; and the
-    // client size boxes are clipped to.
+    // One coordinate's pixel edge along x or y, as map rounds it (any Single: an infinity or a
+    // NaN clamps as the plain mapping clamps it); and the client size boxes are clipped to.
     int32_t edgeX(float units) const { return x_.exact(units); }
     int32_t edgeY(float units) const { return y_.exact(units); }
+    // The edges of n coordinates along x or y at once, each as edgeX / edgeY gives it.
+    void edgesX(const float* units, size_t n, int32_t* out) const { x_.edges(units, n, out); }
+    void edgesY(const float* units, size_t n, int32_t* out) const { y_.edges(units, n, out); }
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
 
@@ -79,6 +83,8 @@ class BoxTransform {
         int32_t exact(float units) const {
             return pixelEdge((units - origin_) * perUnit_, twipsPerPixel_);
         }
+        // Two at a time where the hardware allows, the rest through exact.
+        void edges(const float* units, size_t n, int32_t* out) const;
 
       private:
         double origin_ = 0, perUnit_ = 1, twipsPerPixel_ = 15;

@@ -11,6 +11,7 @@
 #include "host/controls/box_transform.hpp"
 #include "host/controls/container.hpp"
 #include "host/controls/persistent_drawing.hpp"
+#include "host/controls/row_edges.hpp"
 #include "host/gdi.hpp"
 #include "host/image.hpp"
 
@@ -75,6 +76,8 @@ class PictureBox : public Container, public DrawSurface {
     // A rectangle of the persistent image (client pixels) known to be drawn all over, so a
     // renderer can copy it instead of compositing it over the background.
     PixelRect opaqueArea() const { return drawing_.opaqueArea(); }
+    // Rows of the persistent image known to hold the same pixels.
+    const AlikeRows& alikeRows() const { return drawing_.alikeRows(); }
 
     // The sunken edge: 2 pixels at 96 dpi, as wide as the density asks elsewhere.
     int32_t borderPixels() const override;
@@ -116,7 +119,8 @@ class PictureBox : public Container, public DrawSurface {
     // The row mapped in one pass and drawn as boxFill draws each box; false (and nothing done)
     // for a row with a colour or a coordinate Line has to judge.
     bool boxFillsAtOnce(const BoxRow& row);
-    bool composeColumns(const BoxRow& row, int32_t top, int32_t bottom);
+    bool composeColumns(const BoxRow& row, const int32_t* px, int32_t top, int32_t bottom);
+    bool composeRising(const BoxRow& row, const int32_t* px, int32_t top, int32_t bottom);
     [[gnu::noinline]] void lineInAnyColour(double x1, double y1, double x2, double y2,
                                            OLE_COLOR color, LineMode mode);
     // The outline and the one-pixel line, mapped corner by corner.
@@ -155,7 +159,7 @@ class PictureBox : public Container, public DrawSurface {
         BoxTransform map;
     };
     CachedTransform transform_;
-    std::vector<int32_t> rowEdges_;  // boxFillsAtOnce's pixel edges, kept for the next row
+    RowEdges rowEdges_;  // boxFillsAtOnce's pixel edges
 };
 
 }  // namespace host

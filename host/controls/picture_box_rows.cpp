@@ -4,7 +4,7 @@
 // Line for each box. The picture box tests compare the two.
 
 #include <algorithm>
-#include <cmath>
+#include <cstring>
 
 #include "host/controls/picture_box.hpp"
 
@@ -34,12 +34,10 @@ void PictureBox::boxFillsOneByOne(const BoxRow& row) {
 bool PictureBox::boxFillsAtOnce(const BoxRow& row) {
     const size_t n = row.colours.size();
     if (n == 0 || row.edges.size() != n + 1) return false;
-    // Line translates a system colour, and leaves an infinity or a NaN to the plain mapping.
+    // Line translates a system colour (or refuses it). Any Single maps here as Line maps it.
     OLE_COLOR high = 0;
     for (const OLE_COLOR c : row.colours) high |= c;
-    bool finite = std::isfinite(row.from) && std::isfinite(row.to);
-    for (const float e : row.edges) finite &= std::isfinite(e);
-    if ((high >> 24) != 0 || !finite) return false;
+    if ((high >> 24) != 0) return false;
 
     if (!boxTransformCurrent()) remapBoxTransform();
     const BoxTransform& map = transform_.map;
@@ -53,15 +51,10 @@ bool PictureBox::boxFillsAtOnce(const BoxRow& row) {
     for (size_t k = 0; k < n; ++k) countFill();  // issued, like Line's, inside or not
     if (a0 >= a1) return true;
 
-    rowEdges_.resize(n + 1);
-    int32_t* px = rowEdges_.data();
-    const float* e = row.edges.data();
-    if (vertical)
-        for (size_t k = 0; k <= n; ++k) px[k] = map.edgeY(e[k]);
-    else
-        for (size_t k = 0; k <= n; ++k) px[k] = map.edgeX(e[k]);
+    const int32_t* px =
+        rowEdges_.of(map, transform_.version, transform_.density, vertical, row.edges);
     const int32_t extent = vertical ? map.height() : map.width();
-    if (!vertical && composeColumns(row, a0, a1)) return true;
+    if (!vertical && composeColumns(row, px, a0, a1)) return true;
     for (size_t k = 0; k < n; ++k) {
         int32_t lo, hi;
         if (!spanOf(px, k, extent, lo, hi)) continue;
@@ -71,13 +64,15 @@ bool PictureBox::boxFillsAtOnce(const BoxRow& row) {
     return true;
 }
 
-// Columns over rows [top, bottom), their pixel edges in rowEdges_: written into the drawing's
+// Columns over rows [top, bottom), their pixel edges `px`: written into the drawing's
 // queued row where every box touches the ones before it, so that filling them one by one would
 // only have queued them; false, with nothing drawn, otherwise.
-bool PictureBox::composeColumns(const BoxRow& row, int32_t top, int32_t bottom) {
+bool PictureBox::composeColumns(const BoxRow& row, const int32_t* px, int32_t top, int32_t bottom) {
     const size_t n = row.colours.size();
-    const int32_t* px = rowEdges_.data();
     const int32_t extent = transform_.map.width();
+    int32_t falls = 0;
+    for (size_t k = 0; k < n; ++k) falls |= px[k] > px[k + 1];
+    if (!falls) return composeRising(row, px, top, bottom);
     size_t first = n;
     int32_t ux0 = 0, ux1 = 0;
     bool touching = true;
@@ -103,6 +98,39 @@ bool PictureBox::composeColumns(const BoxRow& row, int32_t top, int32_t bottom) 
         if (!spanOf(px, k, extent, lo, hi)) continue;
         const uint32_t argb = argbFromColorref(row.colours[k]);
         for (int32_t x = lo; x < hi; ++x) pixels[x] = argb;
+    }
+    return true;
+}
+
+// Edges that never fall: each box begins where the one before it ends, so together they cover
+// the columns from the first edge to the last, clipped, and each pixel is written once.
+bool PictureBox::composeRising(const BoxRow& row, const int32_t* px, int32_t top, int32_t bottom) {
+    const size_t n = row.colours.size();
+    const int32_t extent = transform_.map.width();
+    auto clip = [extent](int32_t x) { return std::min(std::max(x, 0), extent); };
+    const int32_t x0 = clip(px[0]), x1 = clip(px[n]);
+    if (x0 >= x1) return true;  // nothing inside
+    size_t first = 0;
+    while (clip(px[first + 1]) <= x0) ++first;
+    uint32_t* pixels = drawing_.queueTouching({x0, top, clip(px[first + 1]), bottom}, x0, x1);
+    if (!pixels) return false;
+    invalidate();
+    // A box up to 8 pixels wide is stored as two 4-pixel moves from where it begins: the boxes
+    // after it write over what goes past its end, or it lies in the run's slack.
+    static_assert(SpanQueue::kRunSlack >= 8);
+    typedef uint32_t V4 __attribute__((vector_size(16)));
+    int32_t x = x0;
+    for (size_t k = first; x < x1; ++k) {
+        const int32_t end = clip(px[k + 1]);
+        const uint32_t argb = argbFromColorref(row.colours[k]);
+        if (end - x <= 8) {
+            const V4 v = {argb, argb, argb, argb};
+            std::memcpy(pixels + x, &v, 16);
+            std::memcpy(pixels + x + 4, &v, 16);
+        } else {
+            fillPixels(pixels + x, static_cast<size_t>(end - x), argb);
+        }
+        x = end;
     }
     return true;
 }

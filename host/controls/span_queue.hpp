@@ -56,9 +56,12 @@ class SpanQueue {
     }
     // A run of columns [x0, x1) (0 <= x0 < x1) whose pixels the caller writes at their own
     // columns of the buffer returned: the row that spans each touching the ones before them make,
-    // composed elsewhere and handed over at once.
+    // composed elsewhere and handed over at once. kRunSlack columns past x1 may be written too
+    // (and are never read), so a narrow span can be stored whole and its excess overwritten.
+    static constexpr int32_t kRunSlack = 8;
     uint32_t* openRun(int32_t x0, int32_t x1) {
-        if (run_.size() < static_cast<size_t>(x1)) run_.resize(static_cast<size_t>(x1));
+        const size_t size = static_cast<size_t>(x1) + kRunSlack;
+        if (run_.size() < size) run_.resize(size);
         runX0_ = x0, runX1_ = x1;
         ux0_ = x0, ux1_ = x1;
         touching_ = true;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -172,6 +173,52 @@ TEST_F(BoxRowTest, DrawsAsOneLineCallABoxDoes) {
                 expectSame(fast, plain, what);
             }
         }
+    }
+}
+
+// What one row mapped is not taken for the next where anything differs: the coordinates, the
+// axis, the scale, the size or the screen.
+TEST_F(BoxRowTest, ARowAfterAChangeIsMappedAgain) {
+    const Picture& p = kPictures[0];
+    site.screenMetrics().twipsPerPixelX = site.screenMetrics().twipsPerPixelY = p.tpp;
+    const std::vector<Row> all = rows();
+    const Row& bands = all[0];
+    Row shifted = bands;
+    for (float& e : shifted.edges) e += 0.001f;
+    Row down = bands;
+    down.vertical = true;
+    const struct {
+        const char* what;
+        const Row& next;
+        std::function<void(PictureBox&)> change;
+    } cases[] = {
+        {"other coordinates", shifted, [](PictureBox&) {}},
+        {"the other axis", down, [](PictureBox&) {}},
+        {"another scale", bands, [](PictureBox& b) { b.setScaleWidth(300); }},
+        {"another size", bands, [](PictureBox& b) { b.setWidth(b.Width() * 1.7); }},
+        {"another screen", bands,
+         [this](PictureBox&) {
+             site.screenMetrics().twipsPerPixelX = 12;
+             site.screenMetrics().twipsPerPixelY = 12;
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        site.screenMetrics().twipsPerPixelX = site.screenMetrics().twipsPerPixelY = p.tpp;
+        const std::string tag = std::to_string(n++);
+        PictureBox& fast = box("cf" + tag, p);
+        PictureBox& plain = box("cp" + tag, p);
+        draw(fast, bands, true);
+        draw(plain, bands, false);
+        fast.persistentImage();
+        c.change(fast);
+        c.change(plain);
+        fast.Cls();
+        plain.Cls();
+        const auto got = draw(fast, c.next, true);
+        const auto want = draw(plain, c.next, false);
+        EXPECT_EQ(got, want) << c.what;
+        expectSame(fast, plain, c.what);
     }
 }
 

@@ -140,5 +140,33 @@ TEST_F(BoxTransformTest, LeavesWhatNoSingleHoldsToThePlainMapping) {
     EXPECT_TRUE(fast.map(0, 0, 3.4028234663852886e38, 1, r));
 }
 
+// Many coordinates at once against one at a time, on every scale: halves of a pixel, negatives,
+// values around the clamp, huge ones, infinities and NaN, in runs of odd and even length so
+// that every coordinate meets both the paired and the single step.
+TEST_F(BoxTransformTest, EdgesAtOnceAreEachEdgeAlone) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> units = {0,     0.5f,  -0.5f,  1,     -1,     7.5f, -7.5f, 1e-30f,
+                                -0.0f, 256,   511.5f, 512,   1024,   1e6f, -1e6f, 3e8f,
+                                1e9f,  -1e9f, 1e15f,  3e38f, -3e38f, inf,  -inf,  nan};
+    for (int k = 0; k <= 600; ++k) units.push_back(2.0f * k / 3 - 100);
+    for (const ScaleCase& c : kScales) {
+        const ScaleAxis ax(c.x.user, c.x.origin, c.x.extent, c.x.clientTwips);
+        const ScaleAxis ay(c.y.user, c.y.origin, c.y.extent, c.y.clientTwips);
+        const BoxTransform map(ax, ay, c.tppX, c.tppY, c.width, c.height);
+        for (const size_t skip : {size_t{0}, size_t{1}}) {
+            const size_t n = units.size() - skip;
+            std::vector<int32_t> xs(n, -7), ys(n, -7);
+            map.edgesX(units.data() + skip, n, xs.data());
+            map.edgesY(units.data() + skip, n, ys.data());
+            for (size_t k = 0; k < n; ++k) {
+                const float u = units[k + skip];
+                EXPECT_EQ(xs[k], map.edgeX(u)) << c.what << ", x of " << u;
+                EXPECT_EQ(ys[k], map.edgeY(u)) << c.what << ", y of " << u;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace host

@@ -1,0 +1,43 @@
+#pragma once
+// The pixel edges of a row of boxes, kept with the coordinates and the transform they came from:
+// a painter repainting in new colours at the same size sends the same coordinates again, and
+// then their edges are read back instead of divided out anew. Equal bits are equal coordinates,
+// so what is read back is what mapping them again would give.
+
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "host/controls/box_transform.hpp"
+
+namespace host {
+
+class RowEdges {
+  public:
+    // The edges of `units` along y (or x) through `map`, whose version and density say which
+    // transform it is: one edge a coordinate.
+    const int32_t* of(const BoxTransform& map, uint64_t version, uint64_t density, bool vertical,
+                      std::span<const float> units) {
+        const size_t n = units.size();
+        if (valid_ && version == version_ && density == density_ && vertical == vertical_ &&
+            n == units_.size() && std::memcmp(units.data(), units_.data(), n * sizeof(float)) == 0)
+            return px_.data();
+        units_.assign(units.begin(), units.end());
+        px_.resize(n);
+        if (vertical)
+            map.edgesY(units.data(), n, px_.data());
+        else
+            map.edgesX(units.data(), n, px_.data());
+        valid_ = true, version_ = version, density_ = density, vertical_ = vertical;
+        return px_.data();
+    }
+
+  private:
+    bool valid_ = false, vertical_ = false;
+    uint64_t version_ = 0, density_ = 0;
+    std::vector<float> units_;
+    std::vector<int32_t> px_;
+};
+
+}  // namespace host
