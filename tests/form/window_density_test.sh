@@ -22,9 +22,7 @@ unset GDK_SCALE QT_SCALE_FACTOR
 window_size() {
     "$formhost" "$@" show "$work/form.json" 2>"$work/err" &
     app=$!
-    local wid
-    wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^formhost: ' | head -n1) ||
-        fail "no window appeared"
+    find_window '^formhost: ' || fail "no window appeared"
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     xdotool key Escape
     wait_for '! kill -0 "$app" 2>/dev/null' || fail "Escape did not close the window"

@@ -29,8 +29,7 @@ start_xvfb -dpi 96 -screen 0 800x600x24
 : >"$work/events"
 "$formhost" --log-events show "$work/form.json" >"$work/events" 2>"$work/err" &
 app=$!
-wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^formhost: ' | head -n1) ||
-    fail "no window appeared"
+find_window '^formhost: ' || fail "no window appeared"
 # Real input through the X server: the pointer moves onto the gradient and clicks.
 xdotool mousemove --window "$wid" 50 35
 xdotool click 1

@@ -32,3 +32,12 @@ start_xvfb() {
     wait_for '[ -s "$work/display" ]' || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     export DISPLAY=":$(head -n1 "$work/display")"
 }
+# The first visible window whose name matches the pattern, left in $wid; waits up to ten
+# seconds. Each look is a fresh xdotool: one that meets a window going away while it walks the
+# tree (a starting program makes and drops some) dies of BadWindow, and the next look does not
+# meet it.
+find_window() {
+    local pattern=$1
+    wid=''
+    wait_for 'wid=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n1) && [ -n "$wid" ]'
+}
