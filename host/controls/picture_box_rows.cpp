@@ -70,9 +70,7 @@ bool PictureBox::boxFillsAtOnce(const BoxRow& row) {
 bool PictureBox::composeColumns(const BoxRow& row, const int32_t* px, int32_t top, int32_t bottom) {
     const size_t n = row.colours.size();
     const int32_t extent = transform_.map.width();
-    int32_t falls = 0;
-    for (size_t k = 0; k < n; ++k) falls |= px[k] > px[k + 1];
-    if (!falls) return composeRising(row, px, top, bottom);
+    if (rowEdges_.rising()) return composeRising(row, px, top, bottom);
     size_t first = n;
     int32_t ux0 = 0, ux1 = 0;
     bool touching = true;
@@ -120,11 +118,15 @@ bool PictureBox::composeRising(const BoxRow& row, const int32_t* px, int32_t top
     // slack. Narrower moves for narrower boxes cross fewer cache lines.
     static_assert(SpanQueue::kRunSlack >= 8);
     typedef uint32_t V4 __attribute__((vector_size(16)));
+    // The colours converted in a pass of their own, which the compiler does four at a time.
+    rowArgb_.resize(n);
+    uint32_t* argbs = rowArgb_.data();
     const OLE_COLOR* colours = row.colours.data();
+    for (size_t k = first; k < n; ++k) argbs[k] = argbFromColorref(colours[k]);
     int32_t x = x0;
     for (size_t k = first; x < x1; ++k) {
         const int32_t end = clip(px[k + 1]);
-        const uint32_t argb = argbFromColorref(colours[k]);
+        const uint32_t argb = argbs[k];
         const int32_t width = end - x;
         const V4 v = {argb, argb, argb, argb};
         if (width <= 2) {
