@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -118,6 +119,50 @@ void BM_MemsetForm(benchmark::State& state) {
     state.counters["pixels"] = static_cast<double>(pixels.size());
 }
 BENCHMARK(BM_MemsetForm)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// What the memory allows a whole redraw of these bars: the same pixels read and written with no
+// drawing work at all. Each bar's left half copied row by row from a picture of the bar's size
+// (as a bar at its design value shows its retained gradient there), its right half filled, bar
+// by bar along each row of bars, then the gaps filled. Unlike memset, the writes go through the
+// cache, as the controls' own do. With a second argument of 1, every row of a bar is copied from
+// the first row of its picture: what the same writes cost with the pictures' reads (nearly) gone,
+// as if a picture whose rows are all alike were known to be so.
+void BM_CopyFloorForm(benchmark::State& state) {
+    const int bars = static_cast<int>(state.range(0));
+    const bool oneRow = state.range(1) != 0;
+    BarForm f(bars);
+    form::FormCanvas canvas(f.form);
+    canvas.update();
+    host::Image form(canvas.image().width(), canvas.image().height());
+    std::vector<host::Image> pictures;
+    for (int i = 0; i < bars; ++i) pictures.emplace_back(kBarWidth, kBarHeight, 0xFF102030u + i);
+    const int copied = (kBarWidth + 1) / 2;
+    const uint32_t back = 0xFFD4D0C8u, cover = 0xFFFFFF00u;
+    for (auto _ : state) {
+        for (int first = 0; first < bars; first += kColumns) {
+            const int y0 = kGap + (first / kColumns) * (kBarHeight + kGap);
+            for (int i = first; i < std::min(bars, first + kColumns); ++i) {
+                uint32_t* at = form.row(y0) + kGap + (i % kColumns) * (kBarWidth + kGap);
+                for (int y = 0; y < kBarHeight; ++y, at += form.width()) {
+                    std::memcpy(at, pictures[i].row(oneRow ? 0 : y), copied * 4);
+                    host::fillPixels(at + copied, kBarWidth - copied, cover);
+                }
+            }
+            for (int y = y0 - kGap; y < y0; ++y) host::fillPixels(form.row(y), form.width(), back);
+            for (int y = y0; y < y0 + kBarHeight; ++y)
+                for (int x = 0; x < form.width(); x += kBarWidth + kGap)
+                    host::fillPixels(form.row(y) + x, std::min(kGap, form.width() - x), back);
+        }
+        for (int y = form.height() - kGap; y < form.height(); ++y)
+            host::fillPixels(form.row(y), form.width(), back);
+        benchmark::DoNotOptimize(form.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["bars"] = static_cast<double>(bars);
+}
+BENCHMARK(BM_CopyFloorForm)
+    ->ArgsProduct({{1, 10, 100, 1000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // At 1920x40: the value change through the canvas, against the bar redrawing its changed region
 // into its own image, which is what the canvas adds composition to.

@@ -12,9 +12,13 @@
 
 namespace host {
 
+// Red and blue swap places: the bytes reversed and shifted down, which compiles to two
+// instructions where masking each channel into place takes eight.
 inline constexpr uint32_t argbFromColorref(COLORREF c) {
-    return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+    return 0xFF000000u | (__builtin_bswap32(c) >> 8);
 }
+static_assert(argbFromColorref(0x00123456u) == 0xFF563412u);
+static_assert(argbFromColorref(0x80FFFFFFu) == 0xFFFFFFFFu);  // the top byte never shows
 // The plain colour of an opaque pixel (alpha is dropped).
 inline constexpr COLORREF colorrefFromArgb(uint32_t p) {
     return ((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16);

@@ -4,6 +4,7 @@
 // to the "long" key, which only says that the text itself must be compared.
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -28,8 +29,9 @@ struct ShortText {
         return t;
     }
 
-    // The same words from overlapping fixed-size loads, without a copy of variable length: every
-    // caption set is packed.
+    // The same words without a copy of variable length. A text shorter than a word (a
+    // percentage) is read byte by byte: it was mostly just written so, and a wider load of
+    // bytes still being stored waits for all of them.
     static ShortText of(std::string_view text) {
         if constexpr (std::endian::native != std::endian::little) return plainOf(text);
         const size_t n = text.size();
@@ -37,18 +39,31 @@ struct ShortText {
         const char* p = text.data();
         ShortText t;
         t.size = static_cast<uint32_t>(n);
-        if (n >= 8) {
+        if (n < 8) {
+            for (size_t i = 0; i < n; ++i)
+                t.lo |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+        } else {
             t.lo = load<uint64_t>(p);
             // The last eight bytes, shifted down past those already in lo.
             if (n > 8) t.hi = load<uint64_t>(p + n - 8) >> (8 * (16 - n));
-        } else if (n >= 4) {
-            // Two loads of four that overlap where n < 8: the shared bytes are the same in both.
-            t.lo = load<uint32_t>(p) | uint64_t{load<uint32_t>(p + n - 4)} << (8 * (n - 4));
-        } else {
-            for (size_t i = 0; i < n; ++i)
-                t.lo |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
         }
         return t;
+    }
+
+    // Writes the size bytes of a short text from its words, nothing past them: a caption of the
+    // length it had is written over in place, without reading the text again.
+    void writeTo(char* to) const {
+        const size_t n = size;
+        if (n >= 8) {
+            store(to, lo);
+            // Bytes n - 8 to n - 1: the top of lo and the bottom of hi.
+            if (n > 8) store(to + n - 8, n == 16 ? hi : lo >> (8 * (n - 8)) | hi << (8 * (16 - n)));
+        } else if (n >= 4) {
+            store(to, static_cast<uint32_t>(lo));
+            store(to + n - 4, static_cast<uint32_t>(lo >> (8 * (n - 4))));
+        } else {
+            for (size_t i = 0; i < n; ++i) to[i] = static_cast<char>(lo >> (8 * i));
+        }
     }
 
   private:
@@ -57,6 +72,10 @@ struct ShortText {
         Word w;
         std::memcpy(&w, p, sizeof w);
         return w;
+    }
+    template <class Word>
+    static void store(char* p, Word w) {
+        std::memcpy(p, &w, sizeof w);
     }
 };
 

@@ -24,10 +24,14 @@ struct BandRun {
     Channels start, delta;
 };
 
+inline host::COLORREF colourOf(const Channels& c) {
+    return static_cast<host::COLORREF>(c.red + 256 * static_cast<int32_t>(c.green) +
+                                       65536 * static_cast<int32_t>(c.blue));
+}
+
 // One solid band: the brush lives only for its fill, so at most one exists at a time.
-inline void fillBand(host::HDC dc, const host::RECT& band, const Channels& c) {
-    const host::HBRUSH brush = host::CreateSolidBrush(static_cast<host::COLORREF>(
-        c.red + 256 * static_cast<int32_t>(c.green) + 65536 * static_cast<int32_t>(c.blue)));
+inline void fillBand(host::HDC dc, const host::RECT& band, host::COLORREF colour) {
+    const host::HBRUSH brush = host::CreateSolidBrush(colour);
     host::FillRect(dc, &band, brush);
     host::DeleteObject(brush);
 }
@@ -39,9 +43,9 @@ void paintPlain(const BandRun& run, host::RECT& band, Channels& cur);
 // The same colours from integers stepped along the run. Only for runs where steppedAgrees.
 void paintStepped(const BandRun& run, host::RECT& band, Channels& cur);
 
-// Where the rounded double quotient is provably the exactly rounded one: at least one pixel,
-// a forward step, and both ends of every channel inside the 16-bit range; and bands laid right
-// to left or bottom up, the two ways the painters lay them.
+// Where the stepped loop is known to agree: bands laid right to left or bottom up (the two ways
+// the painters lay them), 1 to 2^29 - 1 pixels, a step from 1 to the size, and both ends of
+// every channel in 0..255.
 bool steppedAgrees(const BandRun& run);
 
 inline void paintBands(const BandRun& run, host::RECT& band, Channels& cur) {

@@ -20,7 +20,7 @@ void paintPlain(const BandRun& run, host::RECT& band, Channels& cur) {
     const double dr = run.delta.red, dg = run.delta.green, db = run.delta.blue;
     for (int32_t i = n; i >= 0; i -= step) {
         band.*run.nearEdge = band.*run.farEdge - step;
-        fillBand(run.dc, band, cur);
+        fillBand(run.dc, band, colourOf(cur));
         band.*run.farEdge = band.*run.nearEdge;
         cur.red = interpolate(n, i, dr, run.start.red);
         cur.green = interpolate(n, i, dg, run.start.green);

@@ -83,8 +83,10 @@ constexpr host::EnumInfo kEnums[] = {
 
 }  // namespace
 
+// Built at compile time, index included: every call through dispatch asks for it, and a guarded
+// run-time initialisation would cost a check and saved registers on each.
 const host::ClassInfo& Prg::typeInfo() {
-    static const host::ClassInfo info{"Prg", "VelubarLib.Prg", kMembers, {}, kEnums, &kPrgDoc};
+    static constexpr host::ClassInfo info{"Prg", "VelubarLib.Prg", kMembers, {}, kEnums, &kPrgDoc};
     return info;
 }
 

@@ -12,13 +12,17 @@ Label::Label(std::string name, Container* parent, UserControl* root)
       font_(std::make_shared<host::Font>("MS Sans Serif", 8.25)) {}
 
 // Copied into the caption's own storage: a caption that changes on every value change (a
-// percentage) reuses it instead of taking a new string each time. A short one is packed once
-// here, for the comparison with the caption held and for the sizing memo.
+// percentage) reuses it instead of taking a new string each time, and one of the same short
+// length is written over in place. A short one is packed once here, for the comparison with
+// the caption held and for the sizing memo.
 void Label::setCaption(std::string_view text) {
     const ShortText key = ShortText::of(text);
     if (key == captionKey_ && (key.size != ShortText::kLong || text == caption_)) return;
     invalidate();
-    caption_.assign(text);
+    if (key.size != ShortText::kLong && key.size == caption_.size())
+        key.writeTo(caption_.data());
+    else
+        caption_.assign(text);
     captionKey_ = key;
     sizeStale_ = true;
 }
@@ -78,8 +82,8 @@ int32_t Label::borderPixels() const {
     return borderStyle_ == 1 ? scaledLineWidth(2, twipsPerPixelX()) : 0;
 }
 
-TextExtent Label::captionExtent() const {
-    const double ty = root().Screen().twipsPerPixelY;
+// In line in the sizing below: a caption that comes back is found without a call.
+inline TextExtent Label::captionExtent(double ty) const {
     if (recentFontVersion_ != font_->version() || recentTy_ != ty) {
         recentCount_ = recentNext_ = 0;
         recentFontVersion_ = font_->version();
@@ -90,9 +94,13 @@ TextExtent Label::captionExtent() const {
         const Measured& m = recent_[i];
         if (m.key == key && (key.size != ShortText::kLong || m.text == caption_)) return m.extent;
     }
+    return measureCaption();
+}
+
+TextExtent Label::measureCaption() const {
     const TextExtent e = textExtent();
     Measured& slot = recent_[recentNext_];
-    slot.key = key;
+    slot.key = captionKey_;
     slot.text = caption_;
     slot.extent = e;
     recentNext_ = (recentNext_ + 1) % recent_.size();
@@ -103,7 +111,7 @@ TextExtent Label::captionExtent() const {
 void Label::refreshAutoSize() const {
     const ScreenMetrics& screen = root().Screen();
     const double tx = screen.twipsPerPixelX, ty = screen.twipsPerPixelY;
-    const TextExtent e = captionExtent();
+    const TextExtent e = captionExtent(ty);
     const int32_t edge = borderPixels();
     autoW_ = (e.width + 2 * edge) * tx;
     autoH_ = (e.height + 2 * edge) * ty;

@@ -68,8 +68,9 @@ class Label final : public Control {
     }
     void refreshAutoSize() const;
     // The caption's extent for sizing: from the captions measured lately in the same font and
-    // density, else laid out.
-    TextExtent captionExtent() const;
+    // density, else laid out and kept among them.
+    TextExtent captionExtent(double ty) const;
+    TextExtent measureCaption() const;
     std::string caption_;
     FontRef font_;
     OLE_COLOR foreColor_ = 0x80000012u;

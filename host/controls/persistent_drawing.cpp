@@ -9,6 +9,7 @@ void PersistentDrawing::clear() {
     queue_.clear();
     if (!drawn_.empty()) blank_ = true;
     opaque_.clear();
+    alike_.clear();
 }
 
 const Image* PersistentDrawing::image() {
@@ -22,6 +23,7 @@ const Image* PersistentDrawing::image() {
 // later drawing past it grows the image. Shrinking the box never crops what was drawn, so
 // growing back shows it again.
 void PersistentDrawing::allocateToCover(int32_t width, int32_t height) {
+    alike_.clear();
     int32_t sw, sh;
     surface_->surfaceSize(sw, sh);
     if (blank_) {
@@ -66,6 +68,7 @@ void PersistentDrawing::fillNow(const RECT& r, uint32_t argb) {
     stale_.zeroBeforeDrawing(drawn_, r.top, r.bottom);
     drawn_.fillRect(r.left, r.top, r.right, r.bottom, argb);
     opaque_.note({r.left, r.top, r.right, r.bottom});
+    alike_.wrote(r.top, r.bottom, false);
 }
 
 // The waiting spans' row written into every row of their range: the same pixels as filling
@@ -90,6 +93,7 @@ void PersistentDrawing::flush() {
         }
     }
     if (row.covered) opaque_.note({row.x0, top, row.x1, bottom});
+    alike_.wrote(top, bottom, across);
     queue_.clear();
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "host/controls/alike_rows.hpp"
 #include "host/controls/opaque_area.hpp"
 #include "host/controls/span_queue.hpp"
 #include "host/controls/stale_rows.hpp"
@@ -56,6 +57,7 @@ class PersistentDrawing {
                    static_cast<size_t>(r.bottom - r.top) * static_cast<size_t>(drawn_.width()),
                    argb);
         opaque_.note({r.left, r.top, r.right, r.bottom});
+        alike_.wrote(r.top, r.bottom, true);
     }
 
     // Fills over the rows of `first` (clipped, not empty, the first of them), each touching the
@@ -83,6 +85,11 @@ class PersistentDrawing {
         flush();
         return opaque_.rect();
     }
+    // Rows of the image known to hold the same pixels.
+    const AlikeRows& alikeRows() {
+        flush();
+        return alike_;
+    }
 
   private:
     static constexpr int32_t kNarrow = 32;  // wider fills are row-friendly already
@@ -104,6 +111,7 @@ class PersistentDrawing {
     StaleRows stale_;
     SpanQueue queue_;
     OpaqueArea opaque_;
+    AlikeRows alike_;
 };
 
 }  // namespace host

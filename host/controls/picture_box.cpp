@@ -78,10 +78,32 @@ void PictureBox::fillSolid(const RECT& r, COLORREF color) {
     fillArgb(r, argbFromColorref(color));
 }
 
-// FillRect's clipping, as DrawSurface does it, without the two virtual calls. A band inside the
-// surface needs no clipping: one ending where the bands waiting begin goes straight into their
-// row.
+// FillRect's clipping, as DrawSurface does it, without the two virtual calls. The band that
+// comes most (inside the surface as last measured, continuing the row the bands before it
+// wrote, on a box already waiting to be redrawn) is written here without calling anything, so
+// nothing needs saving on the way in; every other fill goes out of line.
 void PictureBox::fillClipped(const RECT& rect, COLORREF color) {
+    const ClientSize& c = clientSize_;
+    if (c.version == geometryVersion() && c.density == densityBits(root().Screen()) && isDirty() &&
+        rect.left >= 0 && rect.left < rect.right && rect.right <= c.width &&
+        rect.bottom <= c.height) {
+        if (drawing_.continuesRun(rect)) {
+            drawing_.extendRun(rect.left, argbFromColorref(color));
+            return;
+        }
+        // Whole rows (a gradient's row bands), the other band that comes often, are checked
+        // here too and drawn out of line, so the row above still calls nothing.
+        if (rect.top >= 0 && rect.top < rect.bottom && drawing_.fillsRowsAcross(rect)) {
+            fillRowsAcross(rect, argbFromColorref(color));
+            return;
+        }
+    }
+    fillMeasured(rect, color);
+}
+
+// A band inside the surface needs no clipping: one ending where the bands waiting begin goes
+// straight into their row.
+void PictureBox::fillMeasured(const RECT& rect, COLORREF color) {
     int32_t width, height;
     PictureBox::surfaceSize(width, height);
     if (rect.left >= 0 && rect.left < rect.right && rect.right <= width && rect.bottom <= height) {
@@ -98,6 +120,10 @@ void PictureBox::fillClipped(const RECT& rect, COLORREF color) {
         }
     }
     clipAndFill(rect, argbFromColorref(color), width, height);
+}
+
+void PictureBox::fillRowsAcross(const RECT& rect, uint32_t argb) {
+    drawing_.fillRowsAcross(rect, argb);
 }
 
 void PictureBox::clipAndFill(const RECT& rect, uint32_t argb, int32_t width, int32_t height) {

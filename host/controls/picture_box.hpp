@@ -76,6 +76,8 @@ class PictureBox : public Container, public DrawSurface {
     // A rectangle of the persistent image (client pixels) known to be drawn all over, so a
     // renderer can copy it instead of compositing it over the background.
     PixelRect opaqueArea() const { return drawing_.opaqueArea(); }
+    // Rows of the persistent image known to hold the same pixels.
+    const AlikeRows& alikeRows() const { return drawing_.alikeRows(); }
 
     // The sunken edge: 2 pixels at 96 dpi, as wide as the density asks elsewhere.
     int32_t borderPixels() const override;
@@ -124,6 +126,10 @@ class PictureBox : public Container, public DrawSurface {
     // The outline and the one-pixel line, mapped corner by corner.
     [[gnu::noinline]] void drawLine(double x1, double y1, double x2, double y2, uint32_t argb,
                                     LineMode mode);
+    // fillClipped past its one case without calls: the size measured if it changed, then the
+    // band continuing the row, whole rows, or clipped.
+    [[gnu::noinline]] void fillMeasured(const RECT& rect, COLORREF color);
+    [[gnu::noinline]] void fillRowsAcross(const RECT& rect, uint32_t argb);
     [[gnu::noinline]] void clipAndFill(const RECT& rect, uint32_t argb, int32_t width,
                                        int32_t height);
     void fillArgb(const RECT& r, uint32_t argb) {

@@ -50,7 +50,8 @@ class SpanQueue {
     // The span [x0, runX0) continuing the run (continuesRun said so).
     void extendRun(int32_t x0, uint32_t argb) {
         uint32_t* p = run_.data();
-        for (int32_t x = x0; x < runX0_; ++x) p[x] = argb;
+        const int32_t end = runX0_;  // held here: the stores below could otherwise change it
+        for (int32_t x = x0; x < end; ++x) p[x] = argb;
         runX0_ = x0;
     }
     // A run of columns [x0, x1) (0 <= x0 < x1) whose pixels the caller writes at their own

@@ -3,7 +3,6 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "host/controls/check_box.hpp"
 #include "host/controls/image_control.hpp"
@@ -11,6 +10,7 @@
 #include "host/controls/picture_box.hpp"
 #include "host/controls/shape.hpp"
 #include "host/density.hpp"
+#include "host/render/copy_drawn.hpp"
 #include "host/render/frame3d.hpp"
 #include "host/render/occlusion.hpp"
 #include "host/user_control.hpp"
@@ -43,13 +43,6 @@ void compositeDrawn(Image& t, const Image& drawn, int32_t ox, int32_t oy, const 
         const uint32_t* s = drawn.row(y - oy) + (r.x0 - ox);
         for (int32_t i = 0; i < n; ++i) d[i] = (s[i] >> 24) ? s[i] : d[i];
     }
-}
-
-// Where the persistent image is drawn all over, rows are copied: no background under it.
-void copyDrawn(Image& t, const Image& drawn, int32_t ox, int32_t oy, const PixelRect& r) {
-    const size_t n = static_cast<size_t>(r.width());
-    for (int32_t y = r.y0; y < r.y1; ++y)
-        std::memcpy(t.row(y) + r.x0, drawn.row(y - oy) + (r.x0 - ox), n * 4);
 }
 
 // True when a visible windowed child (always opaque) covers all of `area`.
@@ -270,9 +263,12 @@ void drawControl(Image& t, Control& c, const Clips& clips) {
             if (!covered) fillOutside(t, r.intersect(paint), own, pixelOf(box.BackColor()));
             if (box.BorderStyle() == 1) drawFrame3D(t, r, kSunkenEdge, paint, box.borderPixels());
             if (drawn) {
+                // Where it is drawn all over, rows are copied: no background under it.
                 forEachOutside(inner.paint, own, [&](const PixelRect& part) {
-                    if (allCopied)
-                        copyDrawn(t, *drawn, ox, oy, part);
+                    if (allCopied && clips.skipHidden)
+                        copyDrawn(t, *drawn, box.alikeRows(), ox, oy, part);
+                    else if (allCopied)
+                        copyDrawnPlain(t, *drawn, ox, oy, part);
                     else
                         compositeDrawn(t, *drawn, ox, oy, part);
                 });

@@ -303,8 +303,12 @@ TEST_F(PaintPathBoxes, FillRectClipsAsTheSurfaceDoes) {
                 colour = (colour * 2654435761u) & 0xFFFFFFu;
                 const HBRUSH brush = CreateSolidBrush(colour);
                 const uint64_t fills = gdiCounters().fills;
+                fast.markDrawn({});  // as a render between two fills leaves it
                 EXPECT_NE(FillRect(dc, &r, brush), 0);
                 EXPECT_EQ(gdiCounters().fills, fills + 1);
+                const bool inside =
+                    !isEmpty(clipToSurface(r, plain.surfaceWidth(), plain.surfaceHeight()));
+                EXPECT_EQ(fast.isDirty(), inside) << "a fill reaching the box marks it for repaint";
                 DeleteObject(brush);
                 plain.DrawSurface::fillClipped(r, colour);  // size, clip, then fillSolid
             }

@@ -1,5 +1,6 @@
 // The renderer's short cuts against the plain drawing they stand for: leaving out what a later
-// constituent paints over, and the 3D edge's side columns written in one pass over the rows.
+// constituent paints over, the 3D edge's side columns written in one pass over the rows, and rows
+// known alike copied from one of them.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "host/controls/picture_box.hpp"
 #include "host/controls/shape.hpp"
 #include "host/gdi.hpp"
+#include "host/render/copy_drawn.hpp"
 #include "host/render/frame3d.hpp"
 #include "host/render/renderer.hpp"
 #include "scene_fixture.hpp"
@@ -173,6 +175,111 @@ TEST(RenderPathTest, LeavingOutWhatIsPaintedOverGivesThePlainPixels) {
                 expectSamePixels(fast, slow, "seed " + std::to_string(seed) + " region");
             }
         }
+}
+
+// Rows a picture box's drawing reports alike must hold the same pixels, and copying one of them
+// into each must give the plain copy's pixels. Each case is a sequence of fills (a Cls where the
+// colour is kCls) on a box of 40x30 pixels lying partly off the control; a gradient is forty
+// one-pixel columns over every row.
+TEST(RenderPathTest, RowsKnownAlikeHoldTheSamePixelsAndCopyAsThePlainRows) {
+    constexpr COLORREF kCls = 0xFFFFFFFF, kGradient = 0xFFFFFFFE;
+    struct Fill {
+        RECT r;
+        COLORREF colour;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Fill> fills;
+        int32_t top, bottom;  // the alike rows expected at the end
+    };
+    const RECT all{0, 0, 40, 30};
+    const Case cases[] = {
+        {"a gradient", {{all, kGradient}}, 0, 30},
+        {"a gradient, then a box inside", {{all, kGradient}, {{5, 10, 9, 20}, 0x00FF00}}, 0, 10},
+        {"a gradient, then a column over every row",
+         {{all, kGradient}, {{3, 0, 6, 30}, 0x00FF00}},
+         0,
+         30},
+        {"a gradient, then rows across", {{all, kGradient}, {{0, 12, 40, 14}, 0x00FF00}}, 14, 30},
+        {"a gradient, then a clear", {{all, kGradient}, {all, kCls}}, 0, 0},
+        {"a gradient, a clear and a gradient over some rows",
+         {{all, kGradient}, {all, kCls}, {{0, 5, 40, 25}, kGradient}},
+         5,
+         25},
+        {"rows across in two colours",
+         {{{0, 0, 40, 10}, 0x0000FF}, {{0, 10, 40, 30}, 0xFF0000}},
+         10,
+         30},
+        {"boxes that never reach across",
+         {{{0, 0, 20, 30}, 0x0000FF}, {{20, 0, 39, 30}, 0xFF}},
+         0,
+         0},
+        {"a gradient over the lower rows, a box over all of them",
+         {{{0, 10, 40, 30}, kGradient}, {{0, 0, 10, 30}, 0x00FF00}},
+         10,
+         30},
+    };
+    const PixelRect regions[] = {{0, 0, 60, 40}, {0, 12, 60, 17}, {20, 0, 33, 40}};
+    for (const Case& c : cases) {
+        BasicSite site;
+        BareControl uc{site};
+        uc.setExtent(60 * 15.0, 40 * 15.0);
+        PictureBox& box = uc.add<PictureBox>("Box");
+        box.setBorderStyle(0);
+        box.Move(25 * 15.0, 5 * 15.0, 40 * 15.0, 30 * 15.0);
+        const HDC dc = box.hDC();
+        for (const Fill& f : c.fills) {
+            if (f.colour == kCls) {
+                box.Cls();
+                continue;
+            }
+            if (f.colour != kGradient) {
+                const HBRUSH brush = CreateSolidBrush(f.colour);
+                FillRect(dc, &f.r, brush);
+                DeleteObject(brush);
+                continue;
+            }
+            for (int32_t x = f.r.left; x < f.r.right; ++x) {
+                const RECT column{x, f.r.top, x + 1, f.r.bottom};
+                const HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(0x010203 * x));
+                FillRect(dc, &column, brush);
+                DeleteObject(brush);
+            }
+        }
+        const AlikeRows& alike = box.alikeRows();
+        EXPECT_EQ(alike.top(), c.top) << c.what;
+        EXPECT_EQ(alike.bottom(), c.bottom) << c.what;
+        if (const Image* drawn = box.persistentImage()) {
+            for (int32_t y = alike.top(); y < alike.bottom(); ++y)
+                for (int32_t x = 0; x < drawn->width(); ++x)
+                    ASSERT_EQ(drawn->pixel(x, y), drawn->pixel(x, alike.top()))
+                        << c.what << " at (" << x << "," << y << ")";
+        }
+        const Image plain = render(uc, RenderPath::Plain);
+        expectSamePixels(render(uc, RenderPath::SkipHidden), plain, c.what);
+        for (const PixelRect& region : regions) {
+            Image fast = patterned(plain.width(), plain.height());
+            Image slow = patterned(plain.width(), plain.height());
+            render(uc, fast, region, RenderPath::SkipHidden);
+            render(uc, slow, region, RenderPath::Plain);
+            expectSamePixels(fast, slow, c.what);
+        }
+    }
+}
+
+// The fast copy against the plain one on rows that are alike, for every stretch of them.
+TEST(RenderPathTest, RepeatedRowCopiesAsEachRow) {
+    Image drawn(9, 6);
+    for (int32_t y = 0; y < 6; ++y)
+        for (int32_t x = 0; x < 9; ++x) drawn.setPixel(x, y, 0xFF000000u | uint32_t(x * 31));
+    const PixelRect parts[] = {{4, 3, 13, 9}, {5, 3, 6, 4}, {7, 5, 12, 9}, {4, 8, 13, 9}};
+    for (const PixelRect& r : parts) {
+        Image fast = patterned(20, 12), plain = patterned(20, 12);
+        copyDrawnRepeating(fast, drawn, 4, 3, r);
+        copyDrawnPlain(plain, drawn, 4, 3, r);
+        expectSamePixels(fast, plain,
+                         "part at " + std::to_string(r.x0) + "," + std::to_string(r.y0));
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "host/font_map.hpp"
@@ -616,6 +617,21 @@ TEST(ShortTextTest, PackedWordsAreThoseOfTheByteCopy) {
     EXPECT_NE(ShortText::of(" 20%"), ShortText::of(" 80%"));
     EXPECT_NE(ShortText::of("a"), ShortText::of(std::string_view("a\0", 2)));
     EXPECT_EQ(ShortText::of(std::string(17, 'W')).size, ShortText::kLong);
+}
+
+// A short text written back from its words: its bytes land as memcpy puts them, for every
+// length, and nothing around them changes.
+TEST(ShortTextTest, WritesBackExactlyItsBytes) {
+    std::string source;
+    for (int i = 0; i < 16; ++i) source.push_back(static_cast<char>(i * 53 + 7));
+    source[3] = '\0';
+    for (size_t n = 0; n <= 16; ++n) {
+        const std::string_view text(source.data(), n);
+        std::string fast(24, '#'), plain(24, '#');
+        ShortText::of(text).writeTo(fast.data() + 4);
+        std::memcpy(plain.data() + 4, text.data(), n);
+        EXPECT_EQ(fast, plain) << n << " bytes";
+    }
 }
 
 }  // namespace

@@ -139,8 +139,8 @@ TEST(BandLoopTest, SteppedLoopFillsAsThePlainOneForEverySizeAndColourPair) {
     const std::vector<Colours> colours = colourTable();
     std::vector<int32_t> sizes;
     for (int32_t n = 1; n <= 2000; ++n) sizes.push_back(n);
-    // Far beyond any screen, up to where the rounding argument still holds.
-    for (int32_t n : {65535, 65536, 1000003, 1 << 30, 2147483646, 2147483647}) sizes.push_back(n);
+    // Far beyond any screen, up to the largest size the stepped loop takes.
+    for (int32_t n : {65535, 65536, 1000003, (1 << 29) - 1}) sizes.push_back(n);
     for (const Direction& dir : kDirections)
         for (int32_t n : sizes)
             for (const Colours& c : colours) {
@@ -157,27 +157,24 @@ TEST(BandLoopTest, SteppedLoopFillsAsThePlainOneForEverySizeAndColourPair) {
 }
 
 // Steps the two-colour painter never takes: the many-colour one divides its step among the
-// segments, and a step may be as long as the run or longer.
+// segments, and a step may be as long as the run.
 TEST(BandLoopTest, SteppedLoopFillsAsThePlainOneForOddSteps) {
     const std::vector<Colours> colours = colourTable();
     const struct {
         int32_t n, step;
     } cases[] = {{1, 1},
                  {2, 2},
-                 {2, 3},
                  {7, 2},
                  {1000, 3},
                  {1000, 7},
                  {1000, 999},
                  {1000, 1000},
-                 {1000, 1001},
                  {999, 4},
                  {640, 5},
-                 {1, 1000000},
                  {5000, 1},
                  {123457, 97},
-                 {2147483647, 16777216},
-                 {2147483647, 2147483647}};
+                 {536870911, 2097152},
+                 {536870911, 536870911}};
     for (const Direction& dir : kDirections)
         for (const auto& tc : cases)
             for (const Colours& c : colours) {
@@ -220,7 +217,8 @@ TEST(BandLoopTest, SegmentsOfAColourListFillAsThePlainLoopDoes) {
 
 // Where the stepped loop does not apply, the choice falls to the plain loop: no pixels, a
 // failure after the first band, a step that runs away from the start edge until a channel
-// overflows, or a channel pushed past the 16-bit range.
+// overflows, a channel pushed past the 16-bit range or outside 0..255, a step longer than the
+// run, or a size too large for the stepped loop's lanes.
 TEST(BandLoopTest, RunsTheSteppedLoopCannotTakeFailAsThePlainOneDoes) {
     const struct {
         const char* name;
@@ -234,8 +232,17 @@ TEST(BandLoopTest, RunsTheSteppedLoopCannotTakeFailAsThePlainOneDoes) {
         {"backward step", 3, -1, {0, 0, 0}, {255, 0, 0}, false, host::err::Overflow},
         {"past 32767", 10, 1, {32767, 0, 0}, {1, 0, 0}, false, host::err::Overflow},
         {"below -32768", 10, 1, {0, -32768, 0}, {0, -1, 0}, false, host::err::Overflow},
-        {"16-bit ends", 1000, 3, {32767, -32768, 0}, {-32768, 32767, 255}, true, 0},
-        {"16-bit ends reversed", 997, 1, {-1, -1, 255}, {-32767, 32767, -255}, true, 0},
+        {"16-bit ends", 1000, 3, {32767, -32768, 0}, {-32768, 32767, 255}, false, 0},
+        {"16-bit ends reversed", 997, 1, {-1, -1, 255}, {-32767, 32767, -255}, false, 0},
+        {"an end past 255", 300, 1, {255, 0, 0}, {1, 0, 0}, false, 0},
+        {"an end below 0", 300, 1, {0, 0, 0}, {0, 0, -1}, false, 0},
+        {"step past the size", 2, 3, {0, 0, 0}, {255, 255, 255}, false, 0},
+        {"one pixel, long step", 1, 1000000, {10, 20, 30}, {200, 100, 0}, false, 0},
+        {"step one past the size", 1000, 1001, {0, 128, 255}, {255, -1, -255}, false, 0},
+        {"2^29 pixels", 1 << 29, 1 << 21, {0, 128, 255}, {255, -1, -255}, false, 0},
+        {"2^30 pixels", 1 << 30, 1 << 22, {1, 2, 3}, {253, 251, 249}, false, 0},
+        {"largest size", 2147483647, 8421504, {255, 255, 255}, {-255, -255, -255}, false, 0},
+        {"largest size, one band", 2147483647, 2147483647, {0, 0, 0}, {1, 1, 1}, false, 0},
     };
     for (const Direction& dir : kDirections)
         for (const auto& tc : cases) {

@@ -1,0 +1,19 @@
+#include "host/render/copy_drawn.hpp"
+
+#include <cstring>
+
+namespace host {
+
+void copyDrawnPlain(Image& t, const Image& drawn, int32_t ox, int32_t oy, const PixelRect& r) {
+    const size_t n = static_cast<size_t>(r.width());
+    for (int32_t y = r.y0; y < r.y1; ++y)
+        std::memcpy(t.row(y) + r.x0, drawn.row(y - oy) + (r.x0 - ox), n * 4);
+}
+
+void copyDrawnRepeating(Image& t, const Image& drawn, int32_t ox, int32_t oy, const PixelRect& r) {
+    const size_t n = static_cast<size_t>(r.width());
+    const uint32_t* s = drawn.row(r.y0 - oy) + (r.x0 - ox);
+    for (int32_t y = r.y0; y < r.y1; ++y) std::memcpy(t.row(y) + r.x0, s, n * 4);
+}
+
+}  // namespace host

@@ -1,0 +1,28 @@
+#pragma once
+// A persistent image copied where it is drawn all over. The plain form reads each of its rows;
+// over rows known to hold the same pixels the fast form reads one and writes it into each, so a
+// gradient of column bands costs its writes and hardly any reads. copyDrawn() chooses; the render
+// path tests compare the two.
+
+#include <cstdint>
+
+#include "host/controls/alike_rows.hpp"
+#include "host/image.hpp"
+#include "host/scale.hpp"
+
+namespace host {
+
+// `r` (pixels of `t`) shows `drawn`, whose top-left lies at (ox, oy), and lies inside both.
+void copyDrawnPlain(Image& t, const Image& drawn, int32_t ox, int32_t oy, const PixelRect& r);
+// The same where the rows of `drawn` that `r` shows are alike.
+void copyDrawnRepeating(Image& t, const Image& drawn, int32_t ox, int32_t oy, const PixelRect& r);
+
+inline void copyDrawn(Image& t, const Image& drawn, const AlikeRows& alike, int32_t ox, int32_t oy,
+                      const PixelRect& r) {
+    if (alike.covers(r.y0 - oy, r.y1 - oy))
+        copyDrawnRepeating(t, drawn, ox, oy, r);
+    else
+        copyDrawnPlain(t, drawn, ox, oy, r);
+}
+
+}  // namespace host
