@@ -159,7 +159,8 @@ class PictureBox : public Container, public DrawSurface {
         BoxTransform map;
     };
     CachedTransform transform_;
-    RowEdges rowEdges_;  // boxFillsAtOnce's pixel edges
+    RowEdges rowEdges_;              // boxFillsAtOnce's pixel edges
+    std::vector<uint32_t> rowArgb_;  // and its colours as pixels
 };
 
 }  // namespace host

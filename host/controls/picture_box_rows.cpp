@@ -70,9 +70,7 @@ bool PictureBox::boxFillsAtOnce(const BoxRow& row) {
 bool PictureBox::composeColumns(const BoxRow& row, const int32_t* px, int32_t top, int32_t bottom) {
     const size_t n = row.colours.size();
     const int32_t extent = transform_.map.width();
-    int32_t falls = 0;
-    for (size_t k = 0; k < n; ++k) falls |= px[k] > px[k + 1];
-    if (!falls) return composeRising(row, px, top, bottom);
+    if (rowEdges_.rising()) return composeRising(row, px, top, bottom);
     size_t first = n;
     int32_t ux0 = 0, ux1 = 0;
     bool touching = true;
@@ -115,20 +113,31 @@ bool PictureBox::composeRising(const BoxRow& row, const int32_t* px, int32_t top
     uint32_t* pixels = drawing_.queueTouching({x0, top, clip(px[first + 1]), bottom}, x0, x1);
     if (!pixels) return false;
     invalidate();
-    // A box up to 8 pixels wide is stored as two 4-pixel moves from where it begins: the boxes
-    // after it write over what goes past its end, or it lies in the run's slack.
+    // A box up to 8 pixels wide is stored whole in moves of 2, 4 or 8 pixels from where it
+    // begins: the boxes after it write over what goes past its end, or it lies in the run's
+    // slack. Narrower moves for narrower boxes cross fewer cache lines.
     static_assert(SpanQueue::kRunSlack >= 8);
     typedef uint32_t V4 __attribute__((vector_size(16)));
+    // The colours converted in a pass of their own, which the compiler does four at a time.
+    rowArgb_.resize(n);
+    uint32_t* argbs = rowArgb_.data();
+    const OLE_COLOR* colours = row.colours.data();
+    for (size_t k = first; k < n; ++k) argbs[k] = argbFromColorref(colours[k]);
     int32_t x = x0;
     for (size_t k = first; x < x1; ++k) {
         const int32_t end = clip(px[k + 1]);
-        const uint32_t argb = argbFromColorref(row.colours[k]);
-        if (end - x <= 8) {
-            const V4 v = {argb, argb, argb, argb};
+        const uint32_t argb = argbs[k];
+        const int32_t width = end - x;
+        const V4 v = {argb, argb, argb, argb};
+        if (width <= 2) {
+            std::memcpy(pixels + x, &v, 8);
+        } else if (width <= 4) {
+            std::memcpy(pixels + x, &v, 16);
+        } else if (width <= 8) {
             std::memcpy(pixels + x, &v, 16);
             std::memcpy(pixels + x + 4, &v, 16);
         } else {
-            fillPixels(pixels + x, static_cast<size_t>(end - x), argb);
+            fillPixels(pixels + x, static_cast<size_t>(width), argb);
         }
         x = end;
     }

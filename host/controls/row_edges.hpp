@@ -29,12 +29,17 @@ class RowEdges {
             map.edgesY(units.data(), n, px_.data());
         else
             map.edgesX(units.data(), n, px_.data());
+        int32_t falls = 0;
+        for (size_t k = 1; k < n; ++k) falls |= px_[k - 1] > px_[k];
+        rising_ = falls == 0;
         valid_ = true, version_ = version, density_ = density, vertical_ = vertical;
         return px_.data();
     }
+    // Whether the edges of's last answer never fall.
+    bool rising() const { return rising_; }
 
   private:
-    bool valid_ = false, vertical_ = false;
+    bool valid_ = false, vertical_ = false, rising_ = false;
     uint64_t version_ = 0, density_ = 0;
     std::vector<float> units_;
     std::vector<int32_t> px_;

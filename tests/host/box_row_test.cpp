@@ -29,6 +29,7 @@ struct Picture {
 constexpr Picture kPictures[] = {
     {"gradient bar", 265, 36, 1, 15, 512, 512},
     {"wide bar", 1904, 24, 1, 15, 512, 512},
+    {"bands three or four pixels wide", 800, 12, 0, 15, 512, 512},
     {"narrow, bands under a pixel", 97, 10, 1, 15, 512, 512},
     {"tall, no border", 23, 301, 0, 15, 512, 512},
     {"one pixel high", 50, 1, 0, 15, 512, 512},
