@@ -118,11 +118,15 @@ bool PictureBox::composeRising(const BoxRow& row, const int32_t* px, int32_t top
     // slack. Narrower moves for narrower boxes cross fewer cache lines.
     static_assert(SpanQueue::kRunSlack >= 8);
     typedef uint32_t V4 __attribute__((vector_size(16)));
-    // The colours converted in a pass of their own, which the compiler does four at a time.
+    // The colours converted in a pass of their own, which the compiler does four at a time:
+    // argbFromColorref in masks and shifts, since SSE2 has no byte swap of its lanes.
     rowArgb_.resize(n);
     uint32_t* argbs = rowArgb_.data();
     const OLE_COLOR* colours = row.colours.data();
-    for (size_t k = first; k < n; ++k) argbs[k] = argbFromColorref(colours[k]);
+    for (size_t k = first; k < n; ++k) {
+        const uint32_t c = colours[k];
+        argbs[k] = 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
+    }
     int32_t x = x0;
     for (size_t k = first; x < x1; ++k) {
         const int32_t end = clip(px[k + 1]);
