@@ -87,7 +87,10 @@ void PersistentDrawing::flush() {
     for (int32_t y = top; y < bottom; ++y) {
         uint32_t* d = drawn_.row(y) + row.x0;
         if (row.covered) {
-            copyPixels(d, row.pixels, width);
+            // Rows after the first copied from the first: the same pixels, and the loads no
+            // longer share address bits with the stores as the queue's buffer can (4K aliasing
+            // stalls each load behind the stores before it).
+            copyPixels(d, y == top ? row.pixels : drawn_.row(top) + row.x0, width);
         } else {
             for (size_t i = 0; i < width; ++i) d[i] = (row.pixels[i] >> 24) ? row.pixels[i] : d[i];
         }
