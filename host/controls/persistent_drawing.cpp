@@ -87,9 +87,9 @@ void PersistentDrawing::flush() {
     for (int32_t y = top; y < bottom; ++y) {
         uint32_t* d = drawn_.row(y) + row.x0;
         if (row.covered) {
-            // Rows after the first copied from the first: the same pixels, and the loads no
-            // longer share address bits with the stores as the queue's buffer can (4K aliasing
-            // stalls each load behind the stores before it).
+            // Rows after the first copied from the first: the same pixels, and measurably
+            // faster than copying from the queue's buffer (probably its loads aliasing the
+            // stores' low address bits).
             copyPixels(d, y == top ? row.pixels : drawn_.row(top) + row.x0, width);
         } else {
             for (size_t i = 0; i < width; ++i) d[i] = (row.pixels[i] >> 24) ? row.pixels[i] : d[i];
