@@ -1,7 +1,12 @@
 #pragma once
-// Boxes given as fractions of a scale's extents, shared by the tests that compare box mappings.
+// Boxes given as fractions of a scale's extents, and the picture boxes they are drawn in, shared
+// by the tests that compare box mappings.
 
+#include <cstdint>
+#include <string>
 #include <vector>
+
+#include "host/controls/picture_box.hpp"
 
 namespace host::testing {
 
@@ -17,6 +22,27 @@ inline std::vector<Frac> bands(bool vertical, int n) {
         out.push_back(vertical ? Frac{0, a, 1, b} : Frac{a, 0, b, 1});
     }
     return out;
+}
+
+// A picture box to map boxes in: its size in pixels at `tpp` twips per pixel (which the test
+// sets on the screen), its border, and its scale.
+struct PictureCase {
+    const char* what;
+    double wPx, hPx;
+    int16_t border;
+    float tpp;
+    double scaleW, scaleH;  // 0: twips
+};
+
+// The case's picture box, added to `owner` under `name`.
+template <class Owner>
+PictureBox& addPicture(Owner& owner, const std::string& name, const PictureCase& c) {
+    PictureBox& b = owner.template add<PictureBox>(name);
+    b.setBorderStyle(c.border);
+    b.Move(0, 0, c.wPx * c.tpp, c.hPx * c.tpp);
+    if (c.scaleW) b.setScaleWidth(c.scaleW);
+    if (c.scaleH) b.setScaleHeight(c.scaleH);
+    return b;
 }
 
 }  // namespace host::testing

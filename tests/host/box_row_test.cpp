@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "box_fractions.hpp"
 #include "host/controls/picture_box.hpp"
 #include "host/error.hpp"
 #include "host/gdi.hpp"
@@ -19,14 +20,7 @@ namespace {
 
 using namespace testing;
 
-struct Picture {
-    const char* what;
-    double wPx, hPx;
-    int16_t border;
-    float tpp;
-    double scaleW, scaleH;  // 0: twips
-};
-constexpr Picture kPictures[] = {
+constexpr PictureCase kPictures[] = {
     {"gradient bar", 265, 36, 1, 15, 512, 512},
     {"wide bar", 1904, 24, 1, 15, 512, 512},
     {"bands three or four pixels wide", 800, 12, 0, 15, 512, 512},
@@ -98,15 +92,6 @@ class BoxRowTest : public ::testing::Test {
     BareControl uc{site};
     void SetUp() override { uc.setExtent(2000 * 15, 400 * 15); }
 
-    PictureBox& box(const std::string& name, const Picture& p) {
-        PictureBox& b = uc.add<PictureBox>(name);
-        b.setBorderStyle(p.border);
-        b.Move(0, 0, p.wPx * p.tpp, p.hPx * p.tpp);
-        if (p.scaleW) b.setScaleWidth(p.scaleW);
-        if (p.scaleH) b.setScaleHeight(p.scaleH);
-        return b;
-    }
-
     // Draws the row into `b` one way, returning the fills issued and the error raised (0: none).
     static std::pair<uint64_t, int32_t> draw(PictureBox& b, const Row& r, bool atOnce) {
         const float sw = b.ScaleWidth(), sh = b.ScaleHeight();
@@ -147,7 +132,7 @@ class BoxRowTest : public ::testing::Test {
 
 TEST_F(BoxRowTest, DrawsAsOneLineCallABoxDoes) {
     int n = 0;
-    for (const Picture& p : kPictures) {
+    for (const PictureCase& p : kPictures) {
         site.screenMetrics().twipsPerPixelX = site.screenMetrics().twipsPerPixelY = p.tpp;
         for (const Row& r : rows()) {
             // On a fresh box; over what waits from an earlier fill of the same rows; and again
@@ -155,8 +140,8 @@ TEST_F(BoxRowTest, DrawsAsOneLineCallABoxDoes) {
             for (const char* before : {"fresh", "over waiting fills", "repainted"}) {
                 const std::string what = std::string(p.what) + ", " + r.what + ", " + before;
                 const std::string tag = std::to_string(n++);
-                PictureBox& fast = box("f" + tag, p);
-                PictureBox& plain = box("p" + tag, p);
+                PictureBox& fast = addPicture(uc, "f" + tag, p);
+                PictureBox& plain = addPicture(uc, "p" + tag, p);
                 for (PictureBox* b : {&fast, &plain}) {
                     if (before[0] == 'o')
                         b->Line(0, 0, b->ScaleWidth() / 50, b->ScaleHeight(), 0x3366CCu,
@@ -180,7 +165,7 @@ TEST_F(BoxRowTest, DrawsAsOneLineCallABoxDoes) {
 // What one row mapped is not taken for the next where anything differs: the coordinates, the
 // axis, the scale, the size or the screen.
 TEST_F(BoxRowTest, ARowAfterAChangeIsMappedAgain) {
-    const Picture& p = kPictures[0];
+    const PictureCase& p = kPictures[0];
     site.screenMetrics().twipsPerPixelX = site.screenMetrics().twipsPerPixelY = p.tpp;
     const std::vector<Row> all = rows();
     const Row& bands = all[0];
@@ -207,8 +192,8 @@ TEST_F(BoxRowTest, ARowAfterAChangeIsMappedAgain) {
     for (const auto& c : cases) {
         site.screenMetrics().twipsPerPixelX = site.screenMetrics().twipsPerPixelY = p.tpp;
         const std::string tag = std::to_string(n++);
-        PictureBox& fast = box("cf" + tag, p);
-        PictureBox& plain = box("cp" + tag, p);
+        PictureBox& fast = addPicture(uc, "cf" + tag, p);
+        PictureBox& plain = addPicture(uc, "cp" + tag, p);
         draw(fast, bands, true);
         draw(plain, bands, false);
         fast.persistentImage();

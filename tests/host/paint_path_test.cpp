@@ -208,14 +208,7 @@ class PaintPathBoxes : public ::testing::Test {
     }
 };
 
-struct BoxCase {
-    const char* what;
-    double wPx, hPx;
-    int16_t border;
-    float tpp;
-    double scaleW, scaleH;  // 0: twips
-};
-constexpr BoxCase kBoxCases[] = {
+constexpr PictureCase kBoxCases[] = {
     {"odd size, twips", 97, 13, 1, 15, 0, 0},
     {"gradient scale, fractional pixels", 97, 10, 1, 15, 512, 512},
     {"wide bar", 1904, 24, 1, 15, 512, 512},
@@ -234,7 +227,7 @@ constexpr Frac kRects[] = {
 
 TEST_F(PaintPathBoxes, LineBoxFillMatchesMappingEachCorner) {
     int n = 0;
-    for (const BoxCase& c : kBoxCases) {
+    for (const PictureCase& c : kBoxCases) {
         site.screenMetrics().twipsPerPixelX = c.tpp;
         site.screenMetrics().twipsPerPixelY = c.tpp;
         std::vector<std::vector<Frac>> sequences;
@@ -244,12 +237,8 @@ TEST_F(PaintPathBoxes, LineBoxFillMatchesMappingEachCorner) {
         sequences.push_back(std::vector<Frac>(std::begin(kRects), std::end(kRects)));
         for (const auto& seq : sequences) {
             const std::string tag = std::to_string(n++);
-            PictureBox& fast = box("f" + tag, c.wPx, c.hPx, c.border);
-            PictureBox& plain = box("p" + tag, c.wPx, c.hPx, c.border);
-            for (PictureBox* b : {&fast, &plain}) {
-                if (c.scaleW) b->setScaleWidth(c.scaleW);
-                if (c.scaleH) b->setScaleHeight(c.scaleH);
-            }
+            PictureBox& fast = addPicture(uc, "f" + tag, c);
+            PictureBox& plain = addPicture(uc, "p" + tag, c);
             const double sw = fast.ScaleWidth(), sh = fast.ScaleHeight();
             uint32_t colour = 0x102030;
             for (const Frac& f : seq) {
