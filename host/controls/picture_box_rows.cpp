@@ -127,6 +127,13 @@ bool PictureBox::composeRising(const BoxRow& row, const int32_t* px, int32_t top
         const uint32_t c = colours[k];
         argbs[k] = 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
     }
+    // Fewer pixels than boxes (bands narrower than a pixel): each pixel takes the colour of
+    // the box it shows, looked up, and no box is walked.
+    if (static_cast<size_t>(x1 - x0) <= n - first) {
+        const uint32_t* shown = rowEdges_.shownAt(extent) - x0;
+        for (int32_t x = x0; x < x1; ++x) pixels[x] = argbs[shown[x]];
+        return true;
+    }
     int32_t x = x0;
     for (size_t k = first; x < x1; ++k) {
         const int32_t end = clip(px[k + 1]);
