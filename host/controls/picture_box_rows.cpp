@@ -113,20 +113,33 @@ bool PictureBox::composeRising(const BoxRow& row, const int32_t* px, int32_t top
     uint32_t* pixels = drawing_.queueTouching({x0, top, clip(px[first + 1]), bottom}, x0, x1);
     if (!pixels) return false;
     invalidate();
+    const OLE_COLOR* colours = row.colours.data();
+    // argbFromColorref in masks and shifts, since SSE2 has no byte swap of its lanes: in a pass
+    // of its own the compiler converts four at a time.
+    auto toArgb = [](uint32_t* __restrict d, const uint32_t* __restrict s, size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const uint32_t c = s[i];
+            d[i] = 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
+        }
+    };
+    // Fewer pixels than boxes (bands narrower than a pixel): each pixel takes the colour of
+    // the box it shows, looked up, and no box is walked; only the colours shown are converted.
+    if (static_cast<size_t>(x1 - x0) <= n - first) {
+        const uint32_t* shown = rowEdges_.shownAt(extent) - x0;
+        rowArgb_.resize(static_cast<size_t>(x1));
+        uint32_t* picked = rowArgb_.data();
+        for (int32_t x = x0; x < x1; ++x) picked[x] = colours[shown[x]];
+        toArgb(pixels, picked, static_cast<size_t>(x0), static_cast<size_t>(x1));
+        return true;
+    }
     // A box up to 8 pixels wide is stored whole in moves of 2, 4 or 8 pixels from where it
     // begins: the boxes after it write over what goes past its end, or it lies in the run's
     // slack. Narrower moves for narrower boxes cross fewer cache lines.
     static_assert(SpanQueue::kRunSlack >= 8);
     typedef uint32_t V4 __attribute__((vector_size(16)));
-    // The colours converted in a pass of their own, which the compiler does four at a time:
-    // argbFromColorref in masks and shifts, since SSE2 has no byte swap of its lanes.
     rowArgb_.resize(n);
     uint32_t* argbs = rowArgb_.data();
-    const OLE_COLOR* colours = row.colours.data();
-    for (size_t k = first; k < n; ++k) {
-        const uint32_t c = colours[k];
-        argbs[k] = 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
-    }
+    toArgb(argbs, colours, first, n);
     int32_t x = x0;
     for (size_t k = first; x < x1; ++k) {
         const int32_t end = clip(px[k + 1]);

@@ -59,6 +59,8 @@ std::vector<Row> rows() {
         for (int k = 0; k <= 513; ++k) back.push_back(1.0f - 2.0f * k / 512);
         for (int k = 0; k <= 5; ++k) wide.push_back(k * 0.2f);
         for (int k = 0; k <= 600; ++k) under.push_back(k * 0.0001f);
+        std::vector<float> past;
+        for (int k = 0; k <= 700; ++k) past.push_back(-0.3f + k * 0.0023f);
         add("gradient bands", 0, 1, bands);
         add("bands from the far edge", 0, 1, back);
         add("bands reversed across", 1, 0, bands);
@@ -66,6 +68,7 @@ std::vector<Row> rows() {
         add("bands before the start", -0.5f, 1, {-0.3f, -0.2f, -0.1f, 0.05f, 0.1f});
         add("five wide boxes", 0, 1, wide);
         add("boxes thinner than a pixel", 0, 1, under);
+        add("thin boxes from before the start to past the end", 0, 1, past);
         add("one box", 0, 1, {0.4f, 0.7f});
         add("empty boxes only", 0, 1, {0.5f, 0.5f, 0.5f});
         add("outside across", 1.5f, 2, bands);
