@@ -5,6 +5,9 @@
 // same pixels to a set of rows leaves alike what was alike among them, one across the whole
 // width makes its rows alike whatever they held. Of the pieces that stay alike, the largest is
 // kept.
+//
+// wrote is the plain form; wroteBeside is its short cut for rows written across beside the alike
+// ones, as a gradient's row bands come.
 
 #include <algorithm>
 #include <cstdint>
@@ -32,6 +35,16 @@ class AlikeRows {
             keepLarger(top, bottom);
         else
             keepLarger(std::max(t, top), std::min(b, bottom));
+    }
+
+    // Whether rows [top, bottom) lie wholly outside the alike rows, some rows being alike.
+    bool beside(int32_t top, int32_t bottom) const {
+        return top_ < bottom_ && (bottom <= top_ || top >= bottom_);
+    }
+    // wrote(top, bottom, true) where beside(top, bottom) and the rows are not empty: they are
+    // kept only if they are more.
+    void wroteBeside(int32_t top, int32_t bottom) {
+        if (bottom - top > bottom_ - top_) top_ = top, bottom_ = bottom;
     }
 
   private:

@@ -2,6 +2,9 @@
 // A rectangle known to be drawn all over with opaque pixels. Fills are opaque, so what is known
 // drawn only grows; it is kept as one rectangle, taking a new one when one contains the other or
 // when they stack with the same left and right edges, else the larger of the two.
+//
+// note is the plain form; noteStacked is its short cut for the case a gradient's row bands make,
+// one rectangle after another stacked straight onto the area.
 
 #include <cstdint>
 
@@ -25,6 +28,22 @@ class OpaqueArea {
             const bool inside = r.x0 >= o.x0 && r.y0 >= o.y0 && r.x1 <= o.x1 && r.y1 <= o.y1;
             if (!inside) rect_ = r;
         }
+    }
+
+    // Where `r` (not empty) lies straight above or below the area, over the same columns: grows
+    // the area by it, as note does, and answers true. Otherwise changes nothing: false.
+    bool noteStacked(const PixelRect& r) {
+        PixelRect& o = rect_;
+        if (r.x0 != o.x0 || r.x1 != o.x1 || o.y0 >= o.y1) return false;
+        if (r.y1 == o.y0) {
+            o.y0 = r.y0;
+            return true;
+        }
+        if (r.y0 == o.y1) {
+            o.y1 = r.y1;
+            return true;
+        }
+        return false;
     }
 
   private:

@@ -49,6 +49,14 @@ void PersistentDrawing::allocateToCover(int32_t width, int32_t height) {
     stale_.track(drawn_);
 }
 
+void PersistentDrawing::fillRowsAcrossPlain(const RECT& r, uint32_t argb) {
+    stale_.drawnAcross(r.top, r.bottom);
+    fillPixels(drawn_.row(r.top),
+               static_cast<size_t>(r.bottom - r.top) * static_cast<size_t>(drawn_.width()), argb);
+    opaque_.note({r.left, r.top, r.right, r.bottom});
+    alike_.wrote(r.top, r.bottom, true);
+}
+
 void PersistentDrawing::start(const RECT& r, uint32_t argb) {
     flush();
     if (r.right - r.left <= kNarrow && r.bottom - r.top > 1) {

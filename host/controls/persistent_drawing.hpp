@@ -12,7 +12,7 @@
 #include "host/controls/opaque_area.hpp"
 #include "host/controls/span_queue.hpp"
 #include "host/controls/stale_rows.hpp"
-#include "host/gdi.hpp"
+#include "host/gdi_surface.hpp"
 #include "host/image.hpp"
 #include "host/scale.hpp"
 
@@ -50,15 +50,24 @@ class PersistentDrawing {
         return r.left == 0 && r.right == drawn_.width() && r.bottom <= drawn_.height() && !blank_ &&
                queue_.empty();
     }
-    // Whole rows are one block of pixels, and no stale row among them needs zeroing.
+    // Whole rows are one block of pixels, and no stale row among them needs zeroing. A
+    // gradient's row bands come one beside the next: what each makes known is noted in a few
+    // instructions, and the pixels are written last, so nothing is kept across that call.
+    // Anything else goes the plain way.
     void fillRowsAcross(const RECT& r, uint32_t argb) {
-        stale_.drawnAcross(r.top, r.bottom);
+        if (!stale_.keepsRange(r.top, r.bottom) || !alike_.beside(r.top, r.bottom) ||
+            !opaque_.noteStacked({r.left, r.top, r.right, r.bottom})) {
+            fillRowsAcrossPlain(r, argb);
+            return;
+        }
+        stale_.drawnAcrossRange(r.top, r.bottom);
+        alike_.wroteBeside(r.top, r.bottom);
         fillPixels(drawn_.row(r.top),
                    static_cast<size_t>(r.bottom - r.top) * static_cast<size_t>(drawn_.width()),
                    argb);
-        opaque_.note({r.left, r.top, r.right, r.bottom});
-        alike_.wrote(r.top, r.bottom, true);
     }
+    // The plain form, for any whole rows.
+    [[gnu::noinline]] void fillRowsAcrossPlain(const RECT& r, uint32_t argb);
 
     // Fills over the rows of `first` (clipped, not empty, the first of them), each touching the
     // ones before it and together covering columns [x0, x1): where fill would only queue them,

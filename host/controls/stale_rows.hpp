@@ -28,16 +28,23 @@ class StaleRows {
     bool any() const { return marked_ ? count_ > 0 : lo_ < hi_; }
     // Rows [top, bottom) are about to be drawn all across: no need to zero them.
     void drawnAcross(int32_t top, int32_t bottom) {
-        if (!marked_ && (bottom <= lo_ || top >= hi_)) return;
-        if (!marked_ && top <= lo_) {
+        if (keepsRange(top, bottom))
+            drawnAcrossRange(top, bottom);
+        else
+            drawnAcrossMarked(top, bottom);
+    }
+    // Whether the stale rows are one range and stay one after drawnAcross(top, bottom): rows
+    // drawn from either end of the range, or outside it.
+    bool keepsRange(int32_t top, int32_t bottom) const {
+        return !marked_ && (top <= lo_ || bottom >= hi_);
+    }
+    // drawnAcross where keepsRange.
+    void drawnAcrossRange(int32_t top, int32_t bottom) {
+        if (bottom <= lo_ || top >= hi_) return;
+        if (top <= lo_)
             lo_ = bottom < hi_ ? bottom : hi_;
-            return;
-        }
-        if (!marked_ && bottom >= hi_) {
+        else
             hi_ = top;
-            return;
-        }
-        drawnAcrossMarked(top, bottom);
     }
     // Rows [top, bottom) are about to be drawn in part: the stale ones are zeroed first.
     void zeroBeforeDrawing(Image& image, int32_t top, int32_t bottom);

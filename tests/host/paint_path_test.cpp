@@ -1,7 +1,8 @@
 // The painters' short cuts against the general paths they stand for: wide pixel stores against
 // the plain ones, FillRect's one-call clipping on a picture box against the surface's plain
 // size-then-fill, Line's box fill against mapping each corner through the scale and filling the
-// result, and the pixel edge's rounding against the floor it replaces.
+// result, the pixel edge's rounding against the floor it replaces, and the short cuts for rows
+// drawn across against the plain way of noting them.
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,12 @@
 #include <vector>
 
 #include "box_fractions.hpp"
+#include "host/controls/alike_rows.hpp"
+#include "host/controls/opaque_area.hpp"
+#include "host/controls/persistent_drawing.hpp"
 #include "host/controls/picture_box.hpp"
 #include "host/controls/span_queue.hpp"
+#include "host/controls/stale_rows.hpp"
 #include "host/error.hpp"
 #include "host/gdi.hpp"
 #include "host/image.hpp"
@@ -173,6 +178,206 @@ TEST(PaintPathTest, QueuedSpansComposeAsThePlainRowDoes) {
     }
 }
 
+// Every rectangle on a small grid, empty ones too (the area's state), against every non-empty one
+// (the rows noted): where the stacked short cut takes a rectangle, the area must be what note
+// makes it; where it declines, unchanged.
+TEST(PaintPathTest, StackedRowsNoteTheAreaAsNoteDoes) {
+    std::vector<PixelRect> rects;
+    for (int32_t x0 = 0; x0 <= 3; ++x0)
+        for (int32_t x1 = x0; x1 <= 3; ++x1)
+            for (int32_t y0 = 0; y0 <= 5; ++y0)
+                for (int32_t y1 = y0; y1 <= 5; ++y1) rects.push_back({x0, y0, x1, y1});
+    int taken = 0;
+    for (const PixelRect& before : rects)
+        for (const PixelRect& r : rects) {
+            if (r.empty()) continue;
+            OpaqueArea fast, plain;
+            fast.note(before);
+            plain.note(before);
+            const PixelRect was = fast.rect();
+            plain.note(r);
+            if (fast.noteStacked(r)) {
+                ++taken;
+                EXPECT_EQ(fast.rect(), plain.rect());
+            } else {
+                EXPECT_EQ(fast.rect(), was);
+            }
+        }
+    EXPECT_GT(taken, 0);
+}
+
+// Every alike range rows can have (none, or any rows of a small image) against every set of rows
+// written across: where they lie beside the alike rows, the short cut must leave what wrote does.
+TEST(PaintPathTest, RowsWrittenBesideTheAlikeOnesAsWroteLeavesThem) {
+    int taken = 0;
+    for (int32_t t = 0; t <= 8; ++t)
+        for (int32_t b = t; b <= 8; ++b)
+            for (int32_t top = 0; top < 8; ++top)
+                for (int32_t bottom = top + 1; bottom <= 8; ++bottom) {
+                    AlikeRows fast, plain;
+                    fast.wrote(t, b, true);
+                    plain.wrote(t, b, true);
+                    plain.wrote(top, bottom, true);
+                    const bool beside = fast.beside(top, bottom);
+                    EXPECT_EQ(beside, t < b && (bottom <= t || top >= b))
+                        << top << "-" << bottom << " beside " << t << "-" << b;
+                    if (!beside) continue;
+                    ++taken;
+                    fast.wroteBeside(top, bottom);
+                    EXPECT_EQ(fast.top(), plain.top()) << top << "-" << bottom << " after " << t;
+                    EXPECT_EQ(fast.bottom(), plain.bottom())
+                        << top << "-" << bottom << " after " << b;
+                }
+    EXPECT_GT(taken, 0);
+}
+
+// Stale rows kept as one range, then rows drawn across: where the range short cut takes them,
+// and through drawnAcross whatever they are, the rows zeroed afterwards must be the stale rows
+// less those drawn across. Then one more band, so the form left behind is tried too.
+TEST(PaintPathTest, RowsDrawnAcrossLeaveTheStaleRowsTheirPlainMeaning) {
+    constexpr int32_t kHeight = 7;
+    int taken = 0;
+    auto zeroedRows = [](StaleRows& stale, Image& image) {
+        for (int32_t y = 0; y < image.height(); ++y)
+            image.setPixel(0, y, 0xFF000000u | uint32_t(y));
+        stale.zeroAll(image);
+        std::vector<bool> zeroed;
+        for (int32_t y = 0; y < image.height(); ++y) zeroed.push_back(image.pixel(0, y) == 0);
+        return zeroed;
+    };
+    for (int32_t lo = 0; lo <= kHeight; ++lo)
+        for (int32_t hi = lo; hi <= kHeight; ++hi)
+            for (int32_t top = 0; top < kHeight; ++top)
+                for (int32_t bottom = top + 1; bottom <= kHeight; ++bottom)
+                    for (bool shortCut : {true, false}) {
+                        SCOPED_TRACE(std::to_string(top) + "-" + std::to_string(bottom) +
+                                     " over stale " + std::to_string(lo) + "-" +
+                                     std::to_string(hi) + (shortCut ? ", short cut" : ""));
+                        Image image(2, kHeight, 0xFF000000u);
+                        StaleRows stale;
+                        stale.track(image);
+                        stale.markAll(image);
+                        stale.drawnAcross(0, lo);
+                        stale.drawnAcross(hi, kHeight);
+                        std::vector<bool> expected(kHeight);
+                        for (int32_t y = lo; y < hi; ++y) expected[y] = true;
+                        auto draw = [&](int32_t t, int32_t b) {
+                            if (shortCut && stale.keepsRange(t, b)) {
+                                ++taken;
+                                stale.drawnAcrossRange(t, b);
+                            } else {
+                                stale.drawnAcross(t, b);
+                            }
+                            for (int32_t y = t; y < b; ++y) expected[y] = false;
+                        };
+                        draw(top, bottom);
+                        EXPECT_EQ(stale.any(), std::find(expected.begin(), expected.end(), true) !=
+                                                   expected.end());
+                        draw(top > 0 ? top - 1 : bottom,
+                             top > 0 ? top : std::min(bottom + 1, kHeight));
+                        EXPECT_EQ(zeroedRows(stale, image), expected);
+                    }
+    EXPECT_GT(taken, 0);
+}
+
+// Fill sequences on two drawings of the same surface: one as it draws, one with every fill of
+// whole rows taken the plain way. Pixels, the opaque area and the alike rows must agree, also
+// over pixels kept through a clear (kClear in a sequence).
+TEST(PaintPathTest, RowsFilledAcrossDrawAsThePlainRows) {
+    // Wider than the fills the drawing queues as narrow spans.
+    static constexpr int32_t kWidth = 40;
+    struct Surface : DrawSurface {
+        int32_t surfaceWidth() const override { return kWidth; }
+        int32_t surfaceHeight() const override { return 24; }
+        void fillSolid(const RECT&, COLORREF) override {}
+    };
+    struct Fill {
+        int32_t left, top, right, bottom;
+    };
+    constexpr Fill kClear{0, 0, 0, 0};
+    auto bands = [](int32_t from, int32_t to, int32_t step, std::vector<Fill> before = {}) {
+        for (int32_t y = from; step > 0 ? y < to : y > to; y += step)
+            before.push_back(step > 0 ? Fill{0, y, kWidth, std::min(y + step, to)}
+                                      : Fill{0, std::max(y + step, to), kWidth, y});
+        return before;
+    };
+    auto then = [](std::vector<Fill> a, const std::vector<Fill>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const struct {
+        const char* what;
+        std::vector<Fill> fills;
+    } cases[] = {
+        {"bands up from the bottom", bands(24, 0, -2)},
+        {"bands down from the top", bands(0, 24, 3)},
+        {"bands up, then a clear and bands up again",
+         then(bands(24, 0, -2), bands(24, 0, -2, {kClear}))},
+        {"a clear, then bands up over half the rows",
+         then(bands(24, 0, -1), bands(24, 12, -2, {kClear}))},
+        {"a clear, then bands down from the middle",
+         then(bands(24, 0, -2), bands(10, 24, 2, {kClear}))},
+        {"bands of growing height",
+         {{0, 20, kWidth, 24},
+          {0, 19, kWidth, 20},
+          {0, 14, kWidth, 19},
+          {0, 8, kWidth, 14},
+          {0, 2, kWidth, 8}}},
+        {"bands of the same height: the first stays alike", bands(24, 6, -3)},
+        {"bands up, a gap, bands up", then(bands(24, 16, -2), bands(12, 0, -2))},
+        {"bands up, then down again over them", then(bands(24, 10, -2), bands(10, 24, 2))},
+        {"bands over one another",
+         {{0, 10, kWidth, 14}, {0, 8, kWidth, 12}, {0, 12, kWidth, 16}, {0, 11, kWidth, 13}}},
+        {"a box, then bands up past it", bands(24, 0, -2, {{2, 5, 6, 9}})},
+        {"bands up, a box among them, bands on",
+         then(bands(24, 12, -2, {}), bands(12, 0, -2, {{1, 14, 34, 20}}))},
+        {"columns, then bands up",
+         bands(24, 0, -2, {kClear, {39, 0, kWidth, 24}, {38, 0, 39, 24}})},
+        {"bands up, then columns over some rows",
+         then(bands(24, 0, -4), {{39, 3, kWidth, 21}, {38, 3, 39, 21}})},
+        {"bands up after a clear over kept pixels, a narrow box first",
+         then(bands(24, 0, -2), bands(24, 0, -2, {kClear, {3, 4, 5, 6}}))},
+        {"a clear, bands from the middle up then down",
+         then(then(bands(24, 0, -3), bands(12, 0, -2, {kClear})), bands(12, 24, 2))},
+    };
+    Surface surface;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PersistentDrawing fast(surface), plain(surface);
+        uint32_t argb = 0xFF102030u;
+        int rows = 0;
+        for (const Fill& f : c.fills) {
+            if (f.right == 0) {
+                fast.clear();
+                plain.clear();
+                continue;
+            }
+            argb = 0xFF000000u | ((argb * 2654435761u) & 0xFFFFFFu);
+            const RECT r{f.left, f.top, f.right, f.bottom};
+            fast.fill(r, argb);
+            if (plain.fillsRowsAcross(r)) {
+                ++rows;
+                plain.fillRowsAcrossPlain(r, argb);
+            } else {
+                plain.fill(r, argb);
+            }
+        }
+        EXPECT_GT(rows, 0) << "some fills were whole rows";
+        EXPECT_EQ(fast.opaqueArea(), plain.opaqueArea());
+        EXPECT_EQ(fast.alikeRows().top(), plain.alikeRows().top());
+        EXPECT_EQ(fast.alikeRows().bottom(), plain.alikeRows().bottom());
+        const Image* a = fast.image();
+        const Image* b = plain.image();
+        ASSERT_EQ(a == nullptr, b == nullptr);
+        if (!a) continue;
+        ASSERT_EQ(a->width(), b->width());
+        ASSERT_EQ(a->height(), b->height());
+        for (int32_t y = 0; y < a->height(); ++y)
+            for (int32_t x = 0; x < a->width(); ++x)
+                ASSERT_EQ(argbText(a->pixel(x, y)), argbText(b->pixel(x, y))) << x << "," << y;
+    }
+}
+
 // Two boxes of the same size on one control: one drawn through the short cut, one through the
 // plain path, compared pixel for pixel (both undrawn counts as equal).
 class PaintPathBoxes : public ::testing::Test {
@@ -270,40 +475,52 @@ TEST_F(PaintPathBoxes, FillRectClipsAsTheSurfaceDoes) {
                           {4, 7, 4, 9},     {96, 0, 97, 13}, {0, 12, 97, 13},  {-9, -9, -1, -1},
                           {30, -3, 31, 99}, {50, 6, 80, 7},  {0, 0, 1, 1},     {20, 0, 60, 13}};
     int n = 0;
-    for (int16_t border : {int16_t{0}, int16_t{1}}) {
-        std::vector<std::vector<RECT>> sequences;
-        for (const RECT& r : rects) sequences.push_back({r});
-        sequences.push_back(std::vector<RECT>(std::begin(rects), std::end(rects)));
-        std::vector<RECT> columns, rows, gapped, overlapping, shifting;
-        for (int32_t x = 100; x > -4; x -= 3) columns.push_back({x - 3, 0, x, 13});
-        for (int32_t y = 15; y > -2; y -= 1) rows.push_back({-1, y - 1, 98, y});
-        for (int32_t x = 97; x > 0; x -= 4) gapped.push_back({x - 3, 0, x, 13});
-        for (int32_t x = 97; x > 0; x -= 3) overlapping.push_back({x - 5, 1, x, 12});
-        for (int32_t x = 97; x > 0; x -= 2) shifting.push_back({x - 2, x % 3, x, 13});
-        for (const auto* s : {&columns, &rows, &gapped, &overlapping, &shifting})
-            sequences.push_back(*s);
-        for (const auto& seq : sequences) {
-            const std::string tag = std::to_string(n++);
-            PictureBox& fast = box("f" + tag, 97 + 2 * border, 13 + 2 * border, border);
-            PictureBox& plain = box("p" + tag, 97 + 2 * border, 13 + 2 * border, border);
-            const HDC dc = fast.hDC();
-            COLORREF colour = 0x00ABCDEF;
-            for (const RECT& r : seq) {
-                colour = (colour * 2654435761u) & 0xFFFFFFu;
-                const HBRUSH brush = CreateSolidBrush(colour);
-                const uint64_t fills = gdiCounters().fills;
-                fast.markDrawn({});  // as a render between two fills leaves it
-                EXPECT_NE(FillRect(dc, &r, brush), 0);
-                EXPECT_EQ(gdiCounters().fills, fills + 1);
-                const bool inside =
-                    !isEmpty(clipToSurface(r, plain.surfaceWidth(), plain.surfaceHeight()));
-                EXPECT_EQ(fast.isDirty(), inside) << "a fill reaching the box marks it for repaint";
-                DeleteObject(brush);
-                plain.DrawSurface::fillClipped(r, colour);  // size, clip, then fillSolid
+    // Rendered before every fill, each finds the box drawn and takes the general way; left
+    // waiting, bands continuing a row take FillRect's inline way into the box, which a render
+    // now and then must stop.
+    for (const int renderEvery : {1, 3, 0})
+        for (int16_t border : {int16_t{0}, int16_t{1}}) {
+            std::vector<std::vector<RECT>> sequences;
+            for (const RECT& r : rects) sequences.push_back({r});
+            sequences.push_back(std::vector<RECT>(std::begin(rects), std::end(rects)));
+            std::vector<RECT> columns, rows, gapped, overlapping, shifting;
+            for (int32_t x = 100; x > -4; x -= 3) columns.push_back({x - 3, 0, x, 13});
+            for (int32_t y = 15; y > -2; y -= 1) rows.push_back({-1, y - 1, 98, y});
+            for (int32_t x = 97; x > 0; x -= 4) gapped.push_back({x - 3, 0, x, 13});
+            for (int32_t x = 97; x > 0; x -= 3) overlapping.push_back({x - 5, 1, x, 12});
+            for (int32_t x = 97; x > 0; x -= 2) shifting.push_back({x - 2, x % 3, x, 13});
+            for (const auto* s : {&columns, &rows, &gapped, &overlapping, &shifting})
+                sequences.push_back(*s);
+            for (const auto& seq : sequences) {
+                const std::string tag = std::to_string(n++);
+                PictureBox& fast = box("f" + tag, 97 + 2 * border, 13 + 2 * border, border);
+                PictureBox& plain = box("p" + tag, 97 + 2 * border, 13 + 2 * border, border);
+                const HDC dc = fast.hDC();
+                COLORREF colour = 0x00ABCDEF;
+                fast.markDrawn({});
+                bool reached = false;  // some fill since the last render reached the box
+                for (const RECT& r : seq) {
+                    colour = (colour * 2654435761u) & 0xFFFFFFu;
+                    const HBRUSH brush = CreateSolidBrush(colour);
+                    const uint64_t fills = gdiCounters().fills;
+                    if (renderEvery != 0 && (&r - seq.data()) % renderEvery == 0) {
+                        fast.markDrawn({});  // as a render between two fills leaves it
+                        reached = false;
+                    }
+                    EXPECT_NE(FillRect(dc, &r, brush), 0);
+                    EXPECT_EQ(gdiCounters().fills, fills + 1);
+                    reached |=
+                        !isEmpty(clipToSurface(r, plain.surfaceWidth(), plain.surfaceHeight()));
+                    EXPECT_EQ(fast.isDirty(), reached)
+                        << "a fill reaching the box marks it for repaint";
+                    DeleteObject(brush);
+                    plain.DrawSurface::fillClipped(r, colour);  // size, clip, then fillSolid
+                }
+                expectSamePixels(fast, plain,
+                                 "render every " + std::to_string(renderEvery) + ", border " +
+                                     std::to_string(border) + ", sequence " + tag);
             }
-            expectSamePixels(fast, plain, "border " + std::to_string(border) + ", sequence " + tag);
         }
-    }
 }
 
 // The client size a fill clips to is kept between fills; a change of the screen's density alone
