@@ -104,8 +104,8 @@ bool drawBandRow(State& s, host::PictureBox& pic, float across) {
     if (!vertical && s.iGradOrientation != GradHorizontal) return false;
     if ((vertical ? s.BandY : s.BandX) != 0) return false;
     if (s.CurRed < 0 || s.CurGreen < 0 || s.CurBlue < 0) return false;
-    // Each channel's running values, band by band; padded to whole groups of four.
-    constexpr size_t kPadded = (kBands + 3) / 4 * 4;
+    // Each channel's running values, band by band; padded to whole groups of sixteen.
+    constexpr size_t kPadded = (kBands + 15) / 16 * 16;
     alignas(16) std::array<float, kPadded> red, green, blue;
     for (size_t k = kBands; k < kPadded; ++k) red[k] = green[k] = blue[k] = 0;
     channelSteps(s.CurRed, s.StepRed, std::span(red).first(kBands));
@@ -116,21 +116,27 @@ bool drawBandRow(State& s, host::PictureBox& pic, float across) {
     for (const auto* c : {&red, &green, &blue})
         if (std::max((*c)[0], (*c)[kBands - 1]) >= 32767.5f) return false;
 
-    // Four bands at a time: rounded half to even, as cint rounds; saturated to 16 bits and then
-    // to 0..255, which for an Integer is the colour function's cap; the bytes then gathered
-    // band by band.
+    // Sixteen bands at a time: rounded half to even, as cint rounds; saturated to 16 bits and
+    // then to 0..255, which for an Integer is the colour function's cap; the channels' bytes
+    // then interleaved band by band.
     alignas(16) std::array<host::OLE_COLOR, kPadded> colours;
     const __m128i none = _mm_setzero_si128();
-    for (size_t k = 0; k < kPadded; k += 4) {
-        const __m128i r = _mm_cvtps_epi32(_mm_load_ps(&red[k]));
-        const __m128i g = _mm_cvtps_epi32(_mm_load_ps(&green[k]));
-        const __m128i b = _mm_cvtps_epi32(_mm_load_ps(&blue[k]));
-        // r0 r1 r2 r3 g0 g1 g2 g3 b0 b1 b2 b3 0 0 0 0
-        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(r, g), _mm_packs_epi32(b, none));
-        // r0 b0 r1 b1 r2 b2 r3 b3 g0 0 g1 0 g2 0 g3 0, then r0 g0 b0 0 r1 g1 b1 0 ...
-        const __m128i half = _mm_unpacklo_epi8(bytes, _mm_srli_si128(bytes, 8));
-        _mm_store_si128(reinterpret_cast<__m128i*>(&colours[k]),
-                        _mm_unpacklo_epi8(half, _mm_srli_si128(half, 8)));
+    auto bytesOf = [](const float* c) {
+        const __m128i a =
+            _mm_packs_epi32(_mm_cvtps_epi32(_mm_load_ps(c)), _mm_cvtps_epi32(_mm_load_ps(c + 4)));
+        const __m128i b = _mm_packs_epi32(_mm_cvtps_epi32(_mm_load_ps(c + 8)),
+                                          _mm_cvtps_epi32(_mm_load_ps(c + 12)));
+        return _mm_packus_epi16(a, b);
+    };
+    for (size_t k = 0; k < kPadded; k += 16) {
+        const __m128i r = bytesOf(&red[k]), g = bytesOf(&green[k]), b = bytesOf(&blue[k]);
+        const __m128i rgLow = _mm_unpacklo_epi8(r, g), rgHigh = _mm_unpackhi_epi8(r, g);
+        const __m128i bLow = _mm_unpacklo_epi8(b, none), bHigh = _mm_unpackhi_epi8(b, none);
+        auto* out = reinterpret_cast<__m128i*>(&colours[k]);
+        _mm_store_si128(out, _mm_unpacklo_epi16(rgLow, bLow));
+        _mm_store_si128(out + 1, _mm_unpackhi_epi16(rgLow, bLow));
+        _mm_store_si128(out + 2, _mm_unpacklo_epi16(rgHigh, bHigh));
+        _mm_store_si128(out + 3, _mm_unpackhi_epi16(rgHigh, bHigh));
     }
 
     pic.boxFills({vertical, 0.f, across, kEdges, std::span(colours).first(kBands)});
