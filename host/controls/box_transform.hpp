@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "host/gdi.hpp"
+#include "host/gdi_surface.hpp"
 #include "host/scale.hpp"
 
 namespace host {

@@ -15,9 +15,8 @@ Label::Label(std::string name, Container* parent, UserControl* root)
 // percentage) reuses it instead of taking a new string each time, and one of the same short
 // length is written over in place. A short one is packed once here, for the comparison with
 // the caption held and for the sizing memo.
-void Label::setCaption(std::string_view text) {
-    const ShortText key = ShortText::of(text);
-    if (key == captionKey_ && (key.size != ShortText::kLong || text == caption_)) return;
+inline bool Label::changeCaption(std::string_view text, const ShortText& key) {
+    if (key == captionKey_ && (key.size != ShortText::kLong || text == caption_)) return false;
     invalidate();
     if (key.size != ShortText::kLong && key.size == caption_.size())
         key.writeTo(caption_.data());
@@ -25,6 +24,32 @@ void Label::setCaption(std::string_view text) {
         caption_.assign(text);
     captionKey_ = key;
     sizeStale_ = true;
+    return true;
+}
+
+bool Label::setCaptionPlain(std::string_view text) {
+    return changeCaption(text, ShortText::of(text));
+}
+
+void Label::setCaption(std::string_view text) {
+    const bool sized = !sizeStale_;
+    const ShortText key = ShortText::of(text);
+    if (changeCaption(text, key) && sized) resizeFromRecent(key);
+}
+
+// The memo is reset only where the size is measured, so while the size held is current (for the
+// caption before) the memo is current too. A size taken over for a font version or density that
+// has moved since is not current either, and is measured again when asked, as it would have been.
+// Only short captions: a long one compares as text.
+void Label::resizeFromRecent(const ShortText& key) {
+    if (key.size == ShortText::kLong) return;
+    for (size_t i = 0; i < recentCount_; ++i) {
+        if (recent_[i].key == key) {
+            sizeFrom(recent_[i].extent);
+            sizeStale_ = false;
+            return;
+        }
+    }
 }
 
 void Label::setFont(FontRef font) {
@@ -112,11 +137,10 @@ void Label::refreshAutoSize() const {
     const ScreenMetrics& screen = root().Screen();
     const double tx = screen.twipsPerPixelX, ty = screen.twipsPerPixelY;
     const TextExtent e = captionExtent(ty);
-    const int32_t edge = borderPixels();
-    autoW_ = (e.width + 2 * edge) * tx;
-    autoH_ = (e.height + 2 * edge) * ty;
+    sizedEdge_ = borderPixels();
     sizedFontVersion_ = font_->version();
     sizedTx_ = tx, sizedTy_ = ty;
+    sizeFrom(e);
     sizeStale_ = false;
 }
 

@@ -21,7 +21,12 @@ class Label final : public Control {
     Label(std::string name, Container* parent, UserControl* root);
 
     const std::string& Caption() const { return caption_; }
+    // Where the size held is current and the new caption was measured lately in the same font
+    // and density, the size comes from that measure at once instead of on the next ask: a
+    // percentage set on every value change is then sized and centred with one look-up.
     void setCaption(std::string_view text);
+    // The plain form: the size is worked out when next asked. False for the caption held.
+    bool setCaptionPlain(std::string_view text);
     // The label's own font object: changing its attributes shows at once.
     FontRef Font() const { return font_; }
     void setFont(FontRef font);  // Nothing is refused with error 380
@@ -53,6 +58,13 @@ class Label final : public Control {
         return autoH_;
     }
 
+    // Whether the size held is that of the caption, font and density now (no measuring due).
+    bool sizeCurrent() const { return autoSizeCurrent(); }
+    // Whether the label reports its text's size and holds it current; the size it reports then.
+    bool autoSizeHeld() const { return autoSize_ && autoSizeCurrent(); }
+    double heldWidthTwips() const { return autoW_; }
+    double heldHeightTwips() const { return autoH_; }
+
     // The text laid out for the current caption, font and screen (for the renderer).
     TextExtent textExtent() const;
     TextLayout& layout() const { return layout_; }
@@ -67,6 +79,15 @@ class Label final : public Control {
                sizedTx_ == screen.twipsPerPixelX && sizedTy_ == screen.twipsPerPixelY;
     }
     void refreshAutoSize() const;
+    // The size held taken over from the sizing memo for the caption just set, when the size
+    // was current before it and the memo holds the new caption.
+    // The key is the one just packed, passed on rather than read back from the copy just stored.
+    void resizeFromRecent(const ShortText& key);
+    bool changeCaption(std::string_view text, const ShortText& key);
+    void sizeFrom(const TextExtent& e) const {
+        autoW_ = (e.width + 2 * sizedEdge_) * sizedTx_;
+        autoH_ = (e.height + 2 * sizedEdge_) * sizedTy_;
+    }
     // The caption's extent for sizing: from the captions measured lately in the same font and
     // density, else laid out and kept among them.
     TextExtent captionExtent(double ty) const;
@@ -83,6 +104,7 @@ class Label final : public Control {
     mutable double autoW_ = 0, autoH_ = 0;
     mutable uint64_t sizedFontVersion_ = 0;
     mutable double sizedTx_ = 0, sizedTy_ = 0;  // the density the size was measured at
+    mutable int32_t sizedEdge_ = 0;             // borderPixels() then
     mutable bool sizeStale_ = true;
     mutable uint64_t drawnFontVersion_ = 0;
     // A caption that comes back (a bar moving to and fro) is sized without a look-up in the

@@ -12,7 +12,7 @@
 #include "host/controls/opaque_area.hpp"
 #include "host/controls/span_queue.hpp"
 #include "host/controls/stale_rows.hpp"
-#include "host/gdi.hpp"
+#include "host/gdi_surface.hpp"
 #include "host/image.hpp"
 #include "host/scale.hpp"
 

@@ -6,6 +6,7 @@
 
 #include "host/density.hpp"
 #include "host/error.hpp"
+#include "host/gdi.hpp"
 #include "host/user_control.hpp"
 #include "host/variant.hpp"
 
@@ -28,7 +29,8 @@ void PictureBox::surfaceSize(int32_t& width, int32_t& height) const {
 
 void PictureBox::remeasureClient() const {
     const PixelRect r = clientPixelRect();
-    clientSize_ = {geometryVersion(), densityBits(root().Screen()), r.width(), r.height()};
+    const ScreenMetrics& s = root().Screen();
+    clientSize_ = {geometryVersion(), densityBits(s), &s, r.width(), r.height()};
 }
 
 int32_t PictureBox::borderPixels() const {
@@ -78,27 +80,9 @@ void PictureBox::fillSolid(const RECT& r, COLORREF color) {
     fillArgb(r, argbFromColorref(color));
 }
 
-// FillRect's clipping, as DrawSurface does it, without the two virtual calls. The band that
-// comes most (inside the surface as last measured, continuing the row the bands before it
-// wrote, on a box already waiting to be redrawn) is written here without calling anything, so
-// nothing needs saving on the way in; every other fill goes out of line.
+// FillRect's clipping, as DrawSurface does it, without the two virtual calls.
 void PictureBox::fillClipped(const RECT& rect, COLORREF color) {
-    const ClientSize& c = clientSize_;
-    if (c.version == geometryVersion() && c.density == densityBits(root().Screen()) && isDirty() &&
-        rect.left >= 0 && rect.left < rect.right && rect.right <= c.width &&
-        rect.bottom <= c.height) {
-        if (drawing_.continuesRun(rect)) {
-            drawing_.extendRun(rect.left, argbFromColorref(color));
-            return;
-        }
-        // Whole rows (a gradient's row bands), the other band that comes often, are checked
-        // here too and drawn out of line, so the row above still calls nothing.
-        if (rect.top >= 0 && rect.top < rect.bottom && drawing_.fillsRowsAcross(rect)) {
-            fillRowsAcross(rect, argbFromColorref(color));
-            return;
-        }
-    }
-    fillMeasured(rect, color);
+    fillBand(rect, color);
 }
 
 // A band inside the surface needs no clipping: one ending where the bands waiting begin goes

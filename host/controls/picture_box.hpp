@@ -12,7 +12,7 @@
 #include "host/controls/container.hpp"
 #include "host/controls/persistent_drawing.hpp"
 #include "host/controls/row_edges.hpp"
-#include "host/gdi.hpp"
+#include "host/gdi_surface.hpp"
 #include "host/image.hpp"
 
 namespace host {
@@ -89,6 +89,28 @@ class PictureBox : public Container, public DrawSurface {
     void fillSolid(const RECT& r, COLORREF color) override;
     void fillClipped(const RECT& rect, COLORREF color) override;
 
+    // FillRect's way in for this box's device context, without the virtual call: fillClipped's
+    // body, inline in a painter's loop. The band that comes most (inside the surface as last
+    // measured, continuing the row the bands before it wrote, on a box already waiting to be
+    // redrawn) is written without calling anything; whole-row bands are recognised and drawn
+    // out of line, and every other fill goes to fillMeasured.
+    void fillBand(const RECT& rect, COLORREF color) {
+        const ClientSize& c = clientSize_;
+        if (c.version == geometryVersion() && c.density == densityBits(*c.screen) && isDirty() &&
+            rect.left >= 0 && rect.left < rect.right && rect.right <= c.width &&
+            rect.bottom <= c.height) {
+            if (drawing_.continuesRun(rect)) {
+                drawing_.extendRun(rect.left, argbFromColorref(color));
+                return;
+            }
+            if (rect.top >= 0 && rect.top < rect.bottom && drawing_.fillsRowsAcross(rect)) {
+                fillRowsAcross(rect, argbFromColorref(color));
+                return;
+            }
+        }
+        fillMeasured(rect, color);
+    }
+
   private:
     // Line's box fill maps through this, kept against the box's geometry version and the
     // screen's density (both axes' twips per pixel as one 64-bit pattern: equal bits are equal
@@ -148,6 +170,7 @@ class PictureBox : public Container, public DrawSurface {
     struct ClientSize {
         uint64_t version = 0;
         uint64_t density = 0;
+        const ScreenMetrics* screen = nullptr;  // the root's, fixed: read only once version matches
         int32_t width = 0, height = 0;
     };
     [[gnu::noinline]] void remeasureClient() const;

@@ -246,6 +246,68 @@ TEST_F(GdiTest, SlotsFreedInAnyOrderServeNewBrushesWithoutMixingThemUp) {
     }
 }
 
+// The brush made first while no other lives is kept apart from the table of the rest: brushes
+// made and deleted at once (as painters do per band) and long-lived ones, mixed, must each keep
+// their own colour, and no handle may be given twice or come back once deleted.
+TEST_F(GdiTest, BrushesKeptApartAndInTheTableStayDistinct) {
+    const struct {
+        const char* what;
+        std::string ops;  // m: make one, d: delete the oldest live, n: delete the newest, b: a band
+    } cases[] = {
+        {"bands alone", "bbbbbbbb"},
+        {"bands over a live brush", "mbbbbdbbb"},
+        {"the brush kept apart outlives one in the table", "mmdbbnbb"},
+        {"the one in the table outlives it", "mmnbbdbb"},
+        {"many, deleted newest first", "mmmmmbnnnbnnb"},
+        {"many, deleted oldest first", "mmmmmbdddbddb"},
+        {"interleaved", "mbmbdmbnbmmdbdnb"},
+    };
+    ASSERT_NE(DeleteObject(brush), 0);  // the fixture's own would hold the slot kept apart
+    brush = 0;
+    const RECT px{0, 0, 1, 1};
+    COLORREF next = 0x010203;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint32_t alive0 = gdiCounters().brushesAlive;
+        std::vector<std::pair<HBRUSH, COLORREF>> live;
+        std::vector<HBRUSH> given, dead;
+        auto make = [&] {
+            next = (next * 2654435761u) & 0xFFFFFFu;
+            const HBRUSH h = CreateSolidBrush(next);
+            ASSERT_NE(h, 0u);
+            EXPECT_EQ(std::count(given.begin(), given.end(), h), 0) << "a handle given twice";
+            given.push_back(h);
+            live.push_back({h, next});
+        };
+        auto kill = [&](size_t i) {
+            ASSERT_LT(i, live.size());
+            EXPECT_NE(DeleteObject(live[i].first), 0);
+            dead.push_back(live[i].first);
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+        };
+        for (const char op : c.ops) {
+            if (op == 'm') make();
+            if (op == 'd') kill(0);
+            if (op == 'n') kill(live.size() - 1);
+            if (op == 'b') {
+                make();
+                ASSERT_NE(FillRect(dc, &px, live.back().first), 0);
+                EXPECT_EQ(surface.at(0, 0), live.back().second);
+                kill(live.size() - 1);
+            }
+            EXPECT_EQ(gdiCounters().brushesAlive, alive0 + live.size());
+            for (const auto& [h, colour] : live) {
+                ASSERT_NE(FillRect(dc, &px, h), 0);
+                EXPECT_EQ(surface.at(0, 0), colour);
+            }
+            for (const HBRUSH d : dead) EXPECT_EQ(FillRect(dc, &px, d), 0);
+        }
+        for (const HBRUSH d : dead) EXPECT_EQ(DeleteObject(d), 0);
+        while (!live.empty()) kill(0);
+        EXPECT_EQ(gdiCounters().brushesAlive, alive0);
+    }
+}
+
 TEST_F(GdiTest, BrushesPaintTheirOwnColour) {
     const HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
     const RECT left{0, 0, 3, 4}, right{3, 0, 6, 4};

@@ -552,40 +552,52 @@ TEST_F(PaintPathBoxes, FillRectClipsAsTheSurfaceDoes) {
                           {4, 7, 4, 9},     {96, 0, 97, 13}, {0, 12, 97, 13},  {-9, -9, -1, -1},
                           {30, -3, 31, 99}, {50, 6, 80, 7},  {0, 0, 1, 1},     {20, 0, 60, 13}};
     int n = 0;
-    for (int16_t border : {int16_t{0}, int16_t{1}}) {
-        std::vector<std::vector<RECT>> sequences;
-        for (const RECT& r : rects) sequences.push_back({r});
-        sequences.push_back(std::vector<RECT>(std::begin(rects), std::end(rects)));
-        std::vector<RECT> columns, rows, gapped, overlapping, shifting;
-        for (int32_t x = 100; x > -4; x -= 3) columns.push_back({x - 3, 0, x, 13});
-        for (int32_t y = 15; y > -2; y -= 1) rows.push_back({-1, y - 1, 98, y});
-        for (int32_t x = 97; x > 0; x -= 4) gapped.push_back({x - 3, 0, x, 13});
-        for (int32_t x = 97; x > 0; x -= 3) overlapping.push_back({x - 5, 1, x, 12});
-        for (int32_t x = 97; x > 0; x -= 2) shifting.push_back({x - 2, x % 3, x, 13});
-        for (const auto* s : {&columns, &rows, &gapped, &overlapping, &shifting})
-            sequences.push_back(*s);
-        for (const auto& seq : sequences) {
-            const std::string tag = std::to_string(n++);
-            PictureBox& fast = box("f" + tag, 97 + 2 * border, 13 + 2 * border, border);
-            PictureBox& plain = box("p" + tag, 97 + 2 * border, 13 + 2 * border, border);
-            const HDC dc = fast.hDC();
-            COLORREF colour = 0x00ABCDEF;
-            for (const RECT& r : seq) {
-                colour = (colour * 2654435761u) & 0xFFFFFFu;
-                const HBRUSH brush = CreateSolidBrush(colour);
-                const uint64_t fills = gdiCounters().fills;
-                fast.markDrawn({});  // as a render between two fills leaves it
-                EXPECT_NE(FillRect(dc, &r, brush), 0);
-                EXPECT_EQ(gdiCounters().fills, fills + 1);
-                const bool inside =
-                    !isEmpty(clipToSurface(r, plain.surfaceWidth(), plain.surfaceHeight()));
-                EXPECT_EQ(fast.isDirty(), inside) << "a fill reaching the box marks it for repaint";
-                DeleteObject(brush);
-                plain.DrawSurface::fillClipped(r, colour);  // size, clip, then fillSolid
+    // Rendered before every fill, each finds the box drawn and takes the general way; left
+    // waiting, bands continuing a row take FillRect's inline way into the box, which a render
+    // now and then must stop.
+    for (const int renderEvery : {1, 3, 0})
+        for (int16_t border : {int16_t{0}, int16_t{1}}) {
+            std::vector<std::vector<RECT>> sequences;
+            for (const RECT& r : rects) sequences.push_back({r});
+            sequences.push_back(std::vector<RECT>(std::begin(rects), std::end(rects)));
+            std::vector<RECT> columns, rows, gapped, overlapping, shifting;
+            for (int32_t x = 100; x > -4; x -= 3) columns.push_back({x - 3, 0, x, 13});
+            for (int32_t y = 15; y > -2; y -= 1) rows.push_back({-1, y - 1, 98, y});
+            for (int32_t x = 97; x > 0; x -= 4) gapped.push_back({x - 3, 0, x, 13});
+            for (int32_t x = 97; x > 0; x -= 3) overlapping.push_back({x - 5, 1, x, 12});
+            for (int32_t x = 97; x > 0; x -= 2) shifting.push_back({x - 2, x % 3, x, 13});
+            for (const auto* s : {&columns, &rows, &gapped, &overlapping, &shifting})
+                sequences.push_back(*s);
+            for (const auto& seq : sequences) {
+                const std::string tag = std::to_string(n++);
+                PictureBox& fast = box("f" + tag, 97 + 2 * border, 13 + 2 * border, border);
+                PictureBox& plain = box("p" + tag, 97 + 2 * border, 13 + 2 * border, border);
+                const HDC dc = fast.hDC();
+                COLORREF colour = 0x00ABCDEF;
+                fast.markDrawn({});
+                bool reached = false;  // some fill since the last render reached the box
+                for (const RECT& r : seq) {
+                    colour = (colour * 2654435761u) & 0xFFFFFFu;
+                    const HBRUSH brush = CreateSolidBrush(colour);
+                    const uint64_t fills = gdiCounters().fills;
+                    if (renderEvery != 0 && (&r - seq.data()) % renderEvery == 0) {
+                        fast.markDrawn({});  // as a render between two fills leaves it
+                        reached = false;
+                    }
+                    EXPECT_NE(FillRect(dc, &r, brush), 0);
+                    EXPECT_EQ(gdiCounters().fills, fills + 1);
+                    reached |=
+                        !isEmpty(clipToSurface(r, plain.surfaceWidth(), plain.surfaceHeight()));
+                    EXPECT_EQ(fast.isDirty(), reached)
+                        << "a fill reaching the box marks it for repaint";
+                    DeleteObject(brush);
+                    plain.DrawSurface::fillClipped(r, colour);  // size, clip, then fillSolid
+                }
+                expectSamePixels(fast, plain,
+                                 "render every " + std::to_string(renderEvery) + ", border " +
+                                     std::to_string(border) + ", sequence " + tag);
             }
-            expectSamePixels(fast, plain, "border " + std::to_string(border) + ", sequence " + tag);
         }
-    }
 }
 
 // The client size a fill clips to is kept between fills; a change of the screen's density alone

@@ -1,0 +1,96 @@
+#pragma once
+// The GDI layer's handles: numbers that name a live object of one kind, refused once it is gone.
+
+#include <cstdint>
+#include <vector>
+
+namespace host::detail {
+
+// Handle = kind (2 bits) | generation (14 bits) | slot index (16 bits). The generation makes a
+// deleted handle stale even when its slot is reused. Kept in a header: a painter creates, uses
+// and deletes a brush per band, and the calls inline into its loop.
+inline constexpr uint32_t kKindDC = 1u << 30;
+inline constexpr uint32_t kKindBrush = 2u << 30;
+inline constexpr uint32_t kGenShift = 16;
+inline constexpr uint32_t kGenMask = 0x3FFFu;
+inline constexpr uint32_t kMaxSlots = 1u << 16;
+
+// Slot 0 is kept apart and taken first whenever it is free: an object made, used and deleted
+// at once (a painter's brush per band) lives there and never reaches the table of the others.
+// Its handle and generation share one 64-bit word, which the 32-bit pixel stores of a fill
+// cannot alias, so a loop that made the handle need not reload it to check it.
+template <class T, uint32_t Kind>
+class HandleTable {
+  public:
+    uint32_t add(T value) {
+        if (static_cast<uint32_t>(hot_) != 0) return addKept(value);
+        const uint32_t handle = Kind | static_cast<uint32_t>(hot_ >> 32) << kGenShift;
+        hot_ |= handle;
+        hotValue_ = value;
+        return handle;
+    }
+
+    // A live slot holds its own handle, so one comparison checks kind, generation and life.
+    T* find(uint32_t handle) {
+        if (isHot(handle)) return &hotValue_;
+        const uint32_t k = (handle & 0xFFFFu) - 1;  // slot 0 (and handle 0) wrap past any count
+        if (k >= count_) return nullptr;
+        Slot& s = slots_[k];
+        return s.handle == handle ? &s.value : nullptr;
+    }
+
+    bool remove(uint32_t handle) {
+        if (isHot(handle)) {
+            hot_ = (((hot_ >> 32) + 1) & kGenMask) << 32;
+            return true;
+        }
+        const uint32_t k = (handle & 0xFFFFu) - 1;
+        if (k >= count_) return false;
+        Slot& s = slots_[k];
+        if (s.handle != handle) return false;
+        s.handle = 0;
+        s.generation = (s.generation + 1) & kGenMask;
+        s.nextFree = freeHead_;
+        freeHead_ = k + 1;
+        return true;
+    }
+
+  private:
+    struct Slot {
+        T value{};
+        uint32_t generation = 0;
+        uint32_t handle = 0;    // 0 while free
+        uint32_t nextFree = 0;  // while free: the next free slot's position + 1, 0 for none
+    };
+
+    bool isHot(uint32_t handle) const {
+        return handle != 0 && handle == static_cast<uint32_t>(hot_);
+    }
+
+    // Slot 0 taken: a freed slot of the table first, the one freed last; else a new one at the
+    // end, while its index fits a handle. Slot k of the table has index k + 1.
+    [[gnu::noinline]] uint32_t addKept(T value) {
+        uint32_t k;
+        if (freeHead_ != 0) {
+            k = freeHead_ - 1;
+            freeHead_ = slots_[k].nextFree;
+        } else {
+            if (count_ >= kMaxSlots - 1) return 0;
+            k = count_;
+            slots_.push_back({});
+            count_ = static_cast<uint32_t>(slots_.size());
+        }
+        Slot& s = slots_[k];
+        s.handle = Kind | (s.generation << kGenShift) | (k + 1);
+        s.value = value;
+        return s.handle;
+    }
+
+    uint64_t hot_ = 0;  // slot 0: generation << 32 | its handle, 0 while free
+    T hotValue_{};
+    std::vector<Slot> slots_;
+    uint32_t count_ = 0;     // slots_.size(), kept so a look-up does not divide by the slot size
+    uint32_t freeHead_ = 0;  // the free slot taken next: its position + 1, 0 for none
+};
+
+}  // namespace host::detail
