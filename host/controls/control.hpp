@@ -112,6 +112,12 @@ class Control {
     void markDirty();
     void changeVisible(bool v);
     void bumpGeometryVersion() { ++geometryVersion_; }
+    // A container's mapping of both axes at one check, for a derived control's own form of a
+    // move (a template, so it is read where the container's type is complete).
+    template <class C>
+    static const auto& axesOf(const C& container) {
+        return container.axes();
+    }
 
   private:
     friend class Container;

@@ -71,6 +71,12 @@ class Label final : public Control {
     bool contentStale() const override;
     void noteDrawnFontVersion() const { drawnFontVersion_ = font_->version(); }
 
+    using Control::Move;
+    // Control::Move(left, top) with the label's own size read in line rather than through two
+    // virtual calls: bars move their cover and caption on every value change. It stores the
+    // same twips, version and dirty mark; Control::Move stays the plain form for a Control&.
+    void Move(double left, double top);
+
   private:
     // Whether the size held was measured for this caption, font version and density.
     bool autoSizeCurrent() const {
