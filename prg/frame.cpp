@@ -78,18 +78,48 @@ void Prg::UserControl_Resize() {
     Render(false);
 }
 
+Prg::Centring Prg::centringNow() const {
+    const host::ScreenMetrics& screen = Screen();
+    return {ProgressPic->geometryVersion(), screen.twipsPerPixelX, screen.twipsPerPixelY,
+            CaptionLbl->widthTwips(), CaptionLbl->heightTwips()};
+}
+
+bool Prg::centringHeldPlain() const {
+    return centredFor(centringNow());
+}
+
+// The stored size too: a move gives an auto-sized caption the size of its text.
+bool Prg::centredFor(const Centring& now) const {
+    return now == centred_ && CaptionLbl->leftTwips() == centredX_ &&
+           CaptionLbl->topTwips() == centredY_ && CaptionLbl->Control::widthTwips() == now.width &&
+           CaptionLbl->Control::heightTwips() == now.height;
+}
+
+// The caption's geometry version unchanged since its centring move stands for its place and
+// stored size; with its text's size held current and equal to the one centred for, the full
+// comparison cannot find a difference. Only for an auto-sized caption: else the full one judges.
+bool Prg::centringHeld() const {
+    // The picture first: a dynamic bar's changes length on every value.
+    if (ProgressPic->geometryVersion() != centred_.picture) return false;
+    const host::Label& caption = *CaptionLbl;
+    const host::ScreenMetrics& screen = Screen();
+    return caption.autoSizeHeld() && caption.geometryVersion() == centredCaption_ &&
+           caption.heldWidthTwips() == centred_.width &&
+           caption.heldHeightTwips() == centred_.height && screen.twipsPerPixelX == centred_.tx &&
+           screen.twipsPerPixelY == centred_.ty;
+}
+
 // Centres the caption in ProgressPic's scale as it stands now, in whole units. A value change
 // calls it every time; when nothing it reads changed and the caption is where it left it, the
 // move would leave everything as it is, so it is not made.
 void Prg::CenterCaption() {
-    const host::ScreenMetrics& screen = Screen();
-    const Centring now{ProgressPic->geometryVersion(), screen.twipsPerPixelX, screen.twipsPerPixelY,
-                       CaptionLbl->widthTwips(), CaptionLbl->heightTwips()};
-    // The stored size too: a move gives an auto-sized caption the size of its text.
-    if (now == centred_ && CaptionLbl->leftTwips() == centredX_ &&
-        CaptionLbl->topTwips() == centredY_ && CaptionLbl->Control::widthTwips() == now.width &&
-        CaptionLbl->Control::heightTwips() == now.height)
+    if (centringHeld()) return;
+    const Centring now = centringNow();
+    if (centredFor(now)) {
+        // Moved away and back: where it stands now is the centred place.
+        centredCaption_ = CaptionLbl->geometryVersion();
         return;
+    }
     // ScaleWidth and the caption's Width, from the caption's twips already read.
     const host::ScaleAxis& ax = ProgressPic->axisX();
     const host::ScaleAxis& ay = ProgressPic->axisY();
@@ -106,6 +136,7 @@ void Prg::CenterCaption() {
     centred_ = now;
     centredX_ = CaptionLbl->leftTwips();
     centredY_ = CaptionLbl->topTwips();
+    centredCaption_ = CaptionLbl->geometryVersion();
 }
 
 void Prg::let_BorderStyle(int32_t New_BorderStyle) {

@@ -69,6 +69,11 @@ class Prg : public host::UserControl {
     // and density: as a value change finds it, and compared in full (the reference).
     bool gradientCurrent() const;
     bool gradientCurrentPlain() const { return painted_ == gradientNow(); }
+    // Whether the caption stands where the last centring left it and nothing that centring
+    // reads has changed: by the versions of what moved (the fast check a value change makes),
+    // and compared in full (the reference).
+    bool centringHeld() const;
+    bool centringHeldPlain() const;
     State& mutableState() { return state_; }
 
     // Design constituents. On the control, windowless layers bottom first, then the windowed
@@ -150,6 +155,9 @@ class Prg : public host::UserControl {
     };
     Centring centred_;
     double centredX_ = 0, centredY_ = 0;
+    uint64_t centredCaption_ = 0;  // the caption's geometry version after its centring move
+    Centring centringNow() const;
+    bool centredFor(const Centring& now) const;
     bool loading_ = false;  // while the bag is read: the load paints the gradient itself
     Painted gradientNow() const;
 };

@@ -41,6 +41,8 @@ class AlikeRows {
     bool beside(int32_t top, int32_t bottom) const {
         return top_ < bottom_ && (bottom <= top_ || top >= bottom_);
     }
+    // Whether some rows are alike and none above row y: rows written above y are beside them.
+    bool noneAbove(int32_t y) const { return top_ < bottom_ && top_ >= y; }
     // wrote(top, bottom, true) where beside(top, bottom) and the rows are not empty: they are
     // kept only if they are more.
     void wroteBeside(int32_t top, int32_t bottom) {

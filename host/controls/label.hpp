@@ -60,6 +60,10 @@ class Label final : public Control {
 
     // Whether the size held is that of the caption, font and density now (no measuring due).
     bool sizeCurrent() const { return autoSizeCurrent(); }
+    // Whether the label reports its text's size and holds it current; the size it reports then.
+    bool autoSizeHeld() const { return autoSize_ && autoSizeCurrent(); }
+    double heldWidthTwips() const { return autoW_; }
+    double heldHeightTwips() const { return autoH_; }
 
     // The text laid out for the current caption, font and screen (for the renderer).
     TextExtent textExtent() const;

@@ -3,8 +3,8 @@
 // drawn only grows; it is kept as one rectangle, taking a new one when one contains the other or
 // when they stack with the same left and right edges, else the larger of the two.
 //
-// note is the plain form; noteStacked is its short cut for the case a gradient's row bands make,
-// one rectangle after another stacked straight onto the area.
+// note is the plain form; noteStacked and stackAbove are its short cuts for the case a
+// gradient's row bands make, one rectangle after another stacked straight onto the area.
 
 #include <cstdint>
 
@@ -45,6 +45,10 @@ class OpaqueArea {
         }
         return false;
     }
+
+    // note({x0, top, x1, y0}) for the area's own columns, straight above it (the area not empty,
+    // top above it): the area reaches up to top.
+    void stackAbove(int32_t top) { rect_.y0 = top; }
 
   private:
     PixelRect rect_;

@@ -6,6 +6,7 @@
 namespace host {
 
 void PersistentDrawing::clear() {
+    rowsTop_ = kNoRows;
     queue_.clear();
     if (!drawn_.empty()) blank_ = true;
     opaque_.clear();
@@ -50,6 +51,7 @@ void PersistentDrawing::allocateToCover(int32_t width, int32_t height) {
 }
 
 void PersistentDrawing::fillRowsAcrossPlain(const RECT& r, uint32_t argb) {
+    rowsTop_ = kNoRows;
     stale_.drawnAcross(r.top, r.bottom);
     fillPixels(drawn_.row(r.top),
                static_cast<size_t>(r.bottom - r.top) * static_cast<size_t>(drawn_.width()), argb);
@@ -57,7 +59,28 @@ void PersistentDrawing::fillRowsAcrossPlain(const RECT& r, uint32_t argb) {
     alike_.wrote(r.top, r.bottom, true);
 }
 
+void PersistentDrawing::fillRowsElsewhere(const RECT& r, uint32_t argb) {
+    if (stale_.keepsRange(r.top, r.bottom) && alike_.beside(r.top, r.bottom) &&
+        opaque_.noteStacked({r.left, r.top, r.right, r.bottom})) {
+        stale_.drawnAcrossRange(r.top, r.bottom);
+        alike_.wroteBeside(r.top, r.bottom);
+        fillPixels(drawn_.row(r.top),
+                   static_cast<size_t>(r.bottom - r.top) * static_cast<size_t>(drawn_.width()),
+                   argb);
+    } else {
+        fillRowsAcrossPlain(r, argb);
+    }
+    // Rows stacked straight above these take every short cut if the opaque area (not empty, as
+    // these rows were noted) is these columns from these rows down, no alike row lies above
+    // them, and the stale rows stay one range however far up the rows go.
+    const PixelRect& o = opaque_.rect();
+    const bool up = o.x0 == r.left && o.x1 == r.right && o.y0 == r.top && alike_.noneAbove(r.top) &&
+                    stale_.keepsRangeUpFrom(r.top);
+    rowsTop_ = up ? r.top : kNoRows;
+}
+
 void PersistentDrawing::start(const RECT& r, uint32_t argb) {
+    rowsTop_ = kNoRows;
     flush();
     if (r.right - r.left <= kNarrow && r.bottom - r.top > 1) {
         queue_.start(r.top, r.bottom);
@@ -83,6 +106,7 @@ void PersistentDrawing::fillNow(const RECT& r, uint32_t argb) {
 // each span in turn.
 void PersistentDrawing::flush() {
     if (queue_.empty()) return;
+    rowsTop_ = kNoRows;
     const SpanQueue::Row row = queue_.compose();
     const int32_t top = queue_.top(), bottom = queue_.bottom();
     ensureCovers(row.x1, bottom);

@@ -51,20 +51,13 @@ class PersistentDrawing {
                queue_.empty();
     }
     // Whole rows are one block of pixels, and no stale row among them needs zeroing. A
-    // gradient's row bands come one beside the next: what each makes known is noted in a few
-    // instructions, and the pixels are written last, so nothing is kept across that call.
-    // Anything else goes the plain way.
+    // gradient's row bands come one beside the next, most often each straight above the one
+    // before: those take fillRowsUp, the rest fillRowsElsewhere.
     void fillRowsAcross(const RECT& r, uint32_t argb) {
-        if (!stale_.keepsRange(r.top, r.bottom) || !alike_.beside(r.top, r.bottom) ||
-            !opaque_.noteStacked({r.left, r.top, r.right, r.bottom})) {
-            fillRowsAcrossPlain(r, argb);
-            return;
-        }
-        stale_.drawnAcrossRange(r.top, r.bottom);
-        alike_.wroteBeside(r.top, r.bottom);
-        fillPixels(drawn_.row(r.top),
-                   static_cast<size_t>(r.bottom - r.top) * static_cast<size_t>(drawn_.width()),
-                   argb);
+        if (r.bottom == rowsTop_)
+            fillRowsUp(r, argb);
+        else
+            fillRowsElsewhere(r, argb);
     }
     // The plain form, for any whole rows.
     [[gnu::noinline]] void fillRowsAcrossPlain(const RECT& r, uint32_t argb);
@@ -111,6 +104,21 @@ class PersistentDrawing {
         allocateToCover(width, height);
     }
     [[gnu::noinline]] void allocateToCover(int32_t width, int32_t height);
+    // Rows straight above the ones filled last, nothing else drawn since: the units are known to
+    // be in the states where each takes its short cut without asking (see fillRowsElsewhere), and
+    // the pixels are written last, so nothing is kept across that call.
+    void fillRowsUp(const RECT& r, uint32_t argb) {
+        stale_.drawnAcrossRange(r.top, r.bottom);
+        opaque_.stackAbove(r.top);
+        alike_.wroteBeside(r.top, r.bottom);
+        rowsTop_ = r.top;
+        fillPixels(drawn_.row(r.top),
+                   static_cast<size_t>(r.bottom - r.top) * static_cast<size_t>(drawn_.width()),
+                   argb);
+    }
+    // Other whole rows: where they lie beside what is known, each unit's short cut; otherwise
+    // the plain form. Then whether rows straight above may take fillRowsUp.
+    [[gnu::noinline]] void fillRowsElsewhere(const RECT& r, uint32_t argb);
 
     const DrawSurface* surface_;
     Image drawn_;
@@ -121,6 +129,11 @@ class PersistentDrawing {
     SpanQueue queue_;
     OpaqueArea opaque_;
     AlikeRows alike_;
+    // The top of the rows filled last while rows straight above them may take fillRowsUp;
+    // kNoRows once anything else is drawn (start, or flush for what queued without it) or
+    // cleared.
+    static constexpr int32_t kNoRows = INT32_MIN;
+    int32_t rowsTop_ = kNoRows;
 };
 
 }  // namespace host

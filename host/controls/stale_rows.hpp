@@ -38,6 +38,9 @@ class StaleRows {
     bool keepsRange(int32_t top, int32_t bottom) const {
         return !marked_ && (top <= lo_ || bottom >= hi_);
     }
+    // Whether rows drawn across upward from row y, each block ending where the one before it
+    // began, all keep the stale rows one range (keepsRange holds for each in turn).
+    bool keepsRangeUpFrom(int32_t y) const { return !marked_ && (hi_ <= y || y <= lo_); }
     // drawnAcross where keepsRange.
     void drawnAcrossRange(int32_t top, int32_t bottom) {
         if (bottom <= lo_ || top >= hi_) return;

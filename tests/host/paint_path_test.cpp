@@ -180,14 +180,15 @@ TEST(PaintPathTest, QueuedSpansComposeAsThePlainRowDoes) {
 
 // Every rectangle on a small grid, empty ones too (the area's state), against every non-empty one
 // (the rows noted): where the stacked short cut takes a rectangle, the area must be what note
-// makes it; where it declines, unchanged.
+// makes it; where it declines, unchanged. Rows straight above the area, stacked without asking,
+// likewise.
 TEST(PaintPathTest, StackedRowsNoteTheAreaAsNoteDoes) {
     std::vector<PixelRect> rects;
     for (int32_t x0 = 0; x0 <= 3; ++x0)
         for (int32_t x1 = x0; x1 <= 3; ++x1)
             for (int32_t y0 = 0; y0 <= 5; ++y0)
                 for (int32_t y1 = y0; y1 <= 5; ++y1) rects.push_back({x0, y0, x1, y1});
-    int taken = 0;
+    int taken = 0, above = 0;
     for (const PixelRect& before : rects)
         for (const PixelRect& r : rects) {
             if (r.empty()) continue;
@@ -202,14 +203,23 @@ TEST(PaintPathTest, StackedRowsNoteTheAreaAsNoteDoes) {
             } else {
                 EXPECT_EQ(fast.rect(), was);
             }
+            if (!was.empty() && r.x0 == was.x0 && r.x1 == was.x1 && r.y1 == was.y0) {
+                ++above;
+                OpaqueArea stacked;
+                stacked.note(before);
+                stacked.stackAbove(r.y0);
+                EXPECT_EQ(stacked.rect(), plain.rect());
+            }
         }
     EXPECT_GT(taken, 0);
+    EXPECT_GT(above, 0);
 }
 
 // Every alike range rows can have (none, or any rows of a small image) against every set of rows
-// written across: where they lie beside the alike rows, the short cut must leave what wrote does.
+// written across: where they lie beside the alike rows, the short cut must leave what wrote does;
+// rows above those noneAbove answers for must be beside them.
 TEST(PaintPathTest, RowsWrittenBesideTheAlikeOnesAsWroteLeavesThem) {
-    int taken = 0;
+    int taken = 0, above = 0;
     for (int32_t t = 0; t <= 8; ++t)
         for (int32_t b = t; b <= 8; ++b)
             for (int32_t top = 0; top < 8; ++top)
@@ -221,6 +231,10 @@ TEST(PaintPathTest, RowsWrittenBesideTheAlikeOnesAsWroteLeavesThem) {
                     const bool beside = fast.beside(top, bottom);
                     EXPECT_EQ(beside, t < b && (bottom <= t || top >= b))
                         << top << "-" << bottom << " beside " << t << "-" << b;
+                    if (fast.noneAbove(bottom)) {
+                        ++above;
+                        EXPECT_TRUE(beside) << top << "-" << bottom << " below " << t << "-" << b;
+                    }
                     if (!beside) continue;
                     ++taken;
                     fast.wroteBeside(top, bottom);
@@ -229,6 +243,7 @@ TEST(PaintPathTest, RowsWrittenBesideTheAlikeOnesAsWroteLeavesThem) {
                         << top << "-" << bottom << " after " << b;
                 }
     EXPECT_GT(taken, 0);
+    EXPECT_GT(above, 0);
 }
 
 // Stale rows kept as one range, then rows drawn across: where the range short cut takes them,
@@ -280,9 +295,47 @@ TEST(PaintPathTest, RowsDrawnAcrossLeaveTheStaleRowsTheirPlainMeaning) {
     EXPECT_GT(taken, 0);
 }
 
+// Where the stale rows are said to stay one range for rows drawn upward from a row, every run of
+// blocks drawn up from there, each ending where the one before began, must find the range short
+// cut open at each block, still say so from the new top, and leave the plain meaning.
+TEST(PaintPathTest, RowsDrawnUpwardKeepTheStaleRowsOneRangeWhereSaid) {
+    constexpr int32_t kHeight = 7;
+    int said = 0;
+    for (int32_t lo = 0; lo <= kHeight; ++lo)
+        for (int32_t hi = lo; hi <= kHeight; ++hi)
+            for (int32_t from = 1; from <= kHeight; ++from)
+                for (int32_t step : {1, 2, 3}) {
+                    SCOPED_TRACE("up from " + std::to_string(from) + " by " + std::to_string(step) +
+                                 " over stale " + std::to_string(lo) + "-" + std::to_string(hi));
+                    Image image(2, kHeight, 0xFF000000u);
+                    StaleRows stale;
+                    stale.track(image);
+                    stale.markAll(image);
+                    stale.drawnAcross(0, lo);
+                    stale.drawnAcross(hi, kHeight);
+                    if (!stale.keepsRangeUpFrom(from)) continue;
+                    ++said;
+                    std::vector<bool> expected(kHeight);
+                    for (int32_t y = lo; y < hi; ++y) expected[y] = true;
+                    for (int32_t b = from; b > 0; b -= step) {
+                        const int32_t t = std::max(b - step, 0);
+                        ASSERT_TRUE(stale.keepsRange(t, b)) << t << "-" << b;
+                        stale.drawnAcrossRange(t, b);
+                        for (int32_t y = t; y < b; ++y) expected[y] = false;
+                        EXPECT_TRUE(stale.keepsRangeUpFrom(t)) << t;
+                    }
+                    for (int32_t y = 0; y < kHeight; ++y) image.setPixel(0, y, 0xFF0000FFu);
+                    stale.zeroAll(image);
+                    for (int32_t y = 0; y < kHeight; ++y)
+                        EXPECT_EQ(image.pixel(0, y) == 0, expected[y]) << "row " << y;
+                }
+    EXPECT_GT(said, 0);
+}
+
 // Fill sequences on two drawings of the same surface: one as it draws, one with every fill of
 // whole rows taken the plain way. Pixels, the opaque area and the alike rows must agree, also
-// over pixels kept through a clear (kClear in a sequence).
+// over pixels kept through a clear (kClear in a sequence) and when the drawing is read between
+// fills (kRead).
 TEST(PaintPathTest, RowsFilledAcrossDrawAsThePlainRows) {
     // Wider than the fills the drawing queues as narrow spans.
     static constexpr int32_t kWidth = 40;
@@ -293,8 +346,9 @@ TEST(PaintPathTest, RowsFilledAcrossDrawAsThePlainRows) {
     };
     struct Fill {
         int32_t left, top, right, bottom;
+        bool queued = false;  // columns queued as a row of boxes queues them
     };
-    constexpr Fill kClear{0, 0, 0, 0};
+    constexpr Fill kClear{0, 0, 0, 0}, kRead{0, 0, 0, 1};
     auto bands = [](int32_t from, int32_t to, int32_t step, std::vector<Fill> before = {}) {
         for (int32_t y = from; step > 0 ? y < to : y > to; y += step)
             before.push_back(step > 0 ? Fill{0, y, kWidth, std::min(y + step, to)}
@@ -337,6 +391,16 @@ TEST(PaintPathTest, RowsFilledAcrossDrawAsThePlainRows) {
          then(bands(24, 0, -4), {{39, 3, kWidth, 21}, {38, 3, 39, 21}})},
         {"bands up after a clear over kept pixels, a narrow box first",
          then(bands(24, 0, -2), bands(24, 0, -2, {kClear, {3, 4, 5, 6}}))},
+        {"bands up, a box larger than they are, bands on",
+         then(bands(24, 20, -2), bands(20, 10, -2, {{0, 0, 39, 10}}))},
+        {"bands up, columns queued over all rows and read, bands on",
+         then(bands(24, 12, -2), bands(12, 4, -2, {{4, 0, 30, 24, true}, kRead}))},
+        {"a box on the left, then bands up from its top", bands(10, 0, -2, {{0, 8, 30, 24}})},
+        {"a box on the right, then bands up from its top", bands(10, 0, -2, {{10, 8, 40, 24}})},
+        {"bands up, a narrow box among them, bands on",
+         then(bands(24, 12, -2), bands(12, 0, -2, {{3, 14, 5, 20}}))},
+        {"a clear, bands up with the drawing read between",
+         then(bands(24, 0, -2), bands(16, 0, -2, then(bands(24, 16, -2, {kClear}), {kRead})))},
         {"a clear, bands from the middle up then down",
          then(then(bands(24, 0, -3), bands(12, 0, -2, {kClear})), bands(12, 24, 2))},
     };
@@ -347,13 +411,26 @@ TEST(PaintPathTest, RowsFilledAcrossDrawAsThePlainRows) {
         uint32_t argb = 0xFF102030u;
         int rows = 0;
         for (const Fill& f : c.fills) {
-            if (f.right == 0) {
+            if (f.right == 0 && f.bottom == 0) {
                 fast.clear();
                 plain.clear();
                 continue;
             }
+            if (f.right == 0) {
+                EXPECT_EQ(fast.image() == nullptr, plain.image() == nullptr);
+                EXPECT_EQ(fast.opaqueArea(), plain.opaqueArea());
+                continue;
+            }
             argb = 0xFF000000u | ((argb * 2654435761u) & 0xFFFFFFu);
             const RECT r{f.left, f.top, f.right, f.bottom};
+            if (f.queued) {
+                for (PersistentDrawing* d : {&fast, &plain}) {
+                    uint32_t* run = d->queueTouching(r, r.left, r.right);
+                    ASSERT_NE(run, nullptr);
+                    std::fill(run + r.left, run + r.right, argb);
+                }
+                continue;
+            }
             fast.fill(r, argb);
             if (plain.fillsRowsAcross(r)) {
                 ++rows;

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
+#include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -141,6 +144,73 @@ TEST_F(BandRowTest, DeclinesWithNothingDoneWhereABandWouldFail) {
         EXPECT_EQ(host::gdiCounters().fills, fills) << c->what;
         EXPECT_EQ(pic.persistentImage(), nullptr) << c->what;
         expectSameState(s, before, c->what);
+    }
+}
+
+// The runs of one increment against one addition a step, bit for bit: every channel a colour
+// pair can give, then starts and steps that reach the edges of the runs (rounding ties, a change
+// of exponent on the way up and down, values near 0 and past an Integer, steps too small to
+// move the value), then Singles drawn at random.
+TEST(ChannelStepsTest, GiveWhatOneAdditionAStepGives) {
+    std::vector<float> fast(513), plain(513);
+    auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    int failures = 0;
+    auto check = [&](float start, float step, size_t n, const std::string& what) {
+        const std::span<float> f = std::span(fast).first(n), p = std::span(plain).first(n);
+        channelSteps(start, step, f);
+        channelStepsOneByOne(start, step, p);
+        for (size_t k = 0; k < n; ++k)
+            if (bits(f[k]) != bits(p[k])) {
+                if (++failures <= 5)
+                    ADD_FAILURE() << what << " from " << start << " by " << step << ": step " << k
+                                  << " is " << f[k] << ", one by one " << p[k];
+                return;
+            }
+    };
+    for (int from = 0; from <= 255; ++from)
+        for (int to = 0; to <= 255; ++to)
+            check(static_cast<float>(from),
+                  static_cast<float>(static_cast<double>(to - from) / 255), 513, "colour pair");
+
+    const float one = 1.f, ulp = std::ldexp(1.f, -23);
+    const struct {
+        const char* what;
+        float start, step;
+    } edges[] = {
+        {"ties rounding up from an even Single", one, 1.5f * ulp},
+        {"ties alternating from an odd Single", one + ulp, 1.5f * ulp},
+        {"ties alternating down", 2 - ulp, -1.5f * ulp},
+        {"ties at half a spacing", one + ulp, 0.5f * ulp},
+        {"just off a tie", one + ulp, 1.5f * ulp * (1 + ulp)},
+        {"down across many exponents", 40000, -0.37f},
+        {"up across many exponents", 0, 0.0123f},
+        {"down onto an exponent's lowest Single", 2 + 6 * ulp, -2.6f * ulp},
+        {"down past a power of two", 8.5f, -0.25f},
+        {"too small to move", 300, 1e-6f},
+        {"too small to move down", 300, -1e-6f},
+        {"flat", 77, 0},
+        {"from 0 flat", 0, 0},
+        {"from 0 falling", 0, -0.5f},
+        {"tiny start", 1e-38f, 1e-39f},
+        {"tiny step", 0, 1e-40f},
+        {"huge", 1e37f, 3e36f},
+        {"near the largest Single", 3e38f, 1e37f},
+        {"past an Integer", 30000, 2.8f},
+        {"infinite step", 5, std::numeric_limits<float>::infinity()},
+        {"no step at all", 5, std::numeric_limits<float>::quiet_NaN()},
+    };
+    for (const auto& e : edges)
+        for (const size_t n : {size_t{0}, size_t{1}, size_t{2}, size_t{7}, size_t{513}})
+            check(e.start, e.step, n, e.what);
+
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int i = 0; i < 20000; ++i) {
+        const float start = std::bit_cast<float>(next() & 0x7FFFFFFFu);
+        const float scale = std::ldexp(1.f, static_cast<int>(next() % 40) - 30);
+        const float step = (static_cast<float>(next() % 2001) - 1000) * scale / 1000 *
+                           (std::isfinite(start) ? std::max(start, 1.f) : 1.f);
+        check(start, step, 513, "at random");
     }
 }
 

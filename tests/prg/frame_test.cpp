@@ -358,5 +358,101 @@ TEST_F(PrgTest, SizedBelowItsMinimumItStaysSmall) {
     }
 }
 
+// Between two value changes, each change that bears on the centring: the fast check a value
+// change makes finds the caption centred only where the full comparison does, and a value change
+// leaves it centred by both, in each style and bar orientation.
+TEST_F(PrgTest, AValueChangeFindsTheCaptionCentredOnlyWhereTheFullComparisonDoes) {
+    using Change = std::function<void(Prg&, host::BasicSite&)>;
+    const struct {
+        const char* what;
+        Change change;
+        // What the fast check says before the next value change, under each style: the
+        // dynamic bar's gradient, painted for the new edge at full length, leaves the picture
+        // resized after the centring.
+        bool heldStatic, heldDynamic;
+    } changes[] = {
+        {"nothing", [](Prg&, host::BasicSite&) {}, true, true},
+        {"a value alone", [](Prg& b, host::BasicSite&) { b.let_value(30); }, true, true},
+        {"the caption moved", [](Prg& b, host::BasicSite&) { b.CaptionLbl->Move(0, 0); }, false,
+         false},
+        {"the caption moved away and back",
+         [](Prg& b, host::BasicSite&) {
+             const float left = b.CaptionLbl->Left(), top = b.CaptionLbl->Top();
+             b.CaptionLbl->Move(0, 0);
+             b.CaptionLbl->Move(left, top);
+         },
+         false, false},
+        {"the caption resized", [](Prg& b, host::BasicSite&) { b.CaptionLbl->setWidth(7); }, false,
+         false},
+        {"a longer percentage", [](Prg& b, host::BasicSite&) { b.let_value(100); }, true, true},
+        {"a caption set", [](Prg& b, host::BasicSite&) { b.let_Caption("Copying files"); }, false,
+         false},
+        {"a short caption",
+         [](Prg& b, host::BasicSite&) {
+             b.let_Caption("Done");
+             b.CaptionLbl->Width();  // measured, as a repaint measures it
+         },
+         false, false},
+        {"the short caption again, its size known at once",
+         [](Prg& b, host::BasicSite&) { b.let_Caption("Done"); }, false, false},
+        {"bold off", [](Prg& b, host::BasicSite&) { b.get_Font()->setBold(false); }, false, false},
+        {"underlined", [](Prg& b, host::BasicSite&) { b.get_Font()->setUnderline(true); }, false,
+         false},
+        {"another font",
+         [](Prg& b, host::BasicSite&) { b.set_Font(std::make_shared<host::Font>("Arial", 12)); },
+         false, false},
+        {"the caption's own edge",
+         [](Prg& b, host::BasicSite&) { b.CaptionLbl->setBorderStyle(1); }, false, false},
+        {"auto-size off", [](Prg& b, host::BasicSite&) { b.CaptionLbl->setAutoSize(false); }, false,
+         false},
+        {"a value without auto-size", [](Prg& b, host::BasicSite&) { b.let_value(40); }, false,
+         false},
+        {"auto-size on", [](Prg& b, host::BasicSite&) { b.CaptionLbl->setAutoSize(true); }, false,
+         false},
+        {"the picture's edge", [](Prg& b, host::BasicSite&) { b.let_BorderStyle(NonBorder); }, true,
+         false},
+        {"the edge back", [](Prg& b, host::BasicSite&) { b.let_BorderStyle(SingleSunken); }, true,
+         false},
+        {"a resize", [](Prg& b, host::BasicSite&) { b.setExtent(5000, 900); }, true, true},
+        {"the picture's scale", [](Prg& b, host::BasicSite&) { b.ProgressPic->setScaleWidth(400); },
+         false, false},
+        {"another density",
+         [](Prg&, host::BasicSite& s) {
+             s.screenMetrics().twipsPerPixelX = s.screenMetrics().twipsPerPixelY = 12;
+         },
+         false, false},
+        {"the density back",
+         [](Prg&, host::BasicSite& s) {
+             s.screenMetrics().twipsPerPixelX = s.screenMetrics().twipsPerPixelY = 15;
+         },
+         false, false},
+        {"a full size again", [](Prg& b, host::BasicSite&) { b.setExtent(4215, 780); }, true, true},
+    };
+    for (const int32_t style : {StaticStyle, DynamicStyle})
+        for (const int32_t orientation : {PrBarHorizontal, PrBarVertical}) {
+            host::BasicSite s;
+            Prg b{s};
+            b.initialize();
+            b.initNew();
+            b.setExtent(4215, 780);
+            b.let_ProgressStyle(style);
+            b.let_PrBarOrientation(orientation);
+            b.let_value(50);
+            int16_t value = 20;
+            for (const auto& c : changes) {
+                SCOPED_TRACE(std::string(c.what) +
+                             (style == StaticStyle ? ", static" : ", dynamic") +
+                             (orientation == PrBarVertical ? ", vertical" : ", horizontal"));
+                c.change(b, s);
+                const bool fast = b.centringHeld();
+                EXPECT_EQ(fast, style == StaticStyle ? c.heldStatic : c.heldDynamic);
+                EXPECT_TRUE(!fast || b.centringHeldPlain()) << "held by the fast check only";
+                b.let_value(value = value == 20 ? 80 : 20);
+                EXPECT_TRUE(b.centringHeldPlain());
+                EXPECT_EQ(b.centringHeld(), b.CaptionLbl->AutoSize());
+            }
+        }
+}
+
 }  // namespace
 }  // namespace prg
