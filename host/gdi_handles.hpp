@@ -17,15 +17,14 @@ inline constexpr uint32_t kMaxSlots = 1u << 16;
 
 // Slot 0 is kept apart and taken first whenever it is free: an object made, used and deleted
 // at once (a painter's brush per band) lives there and never reaches the table of the others.
-// Its handle and generation share one 64-bit word, which the 32-bit pixel stores of a fill
-// cannot alias, so a loop that made the handle need not reload it to check it.
+// Its fields are 64-bit words, which the 32-bit pixel stores of a fill cannot alias.
 template <class T, uint32_t Kind>
 class HandleTable {
   public:
     uint32_t add(T value) {
-        if (static_cast<uint32_t>(hot_) != 0) return addKept(value);
-        const uint32_t handle = Kind | static_cast<uint32_t>(hot_ >> 32) << kGenShift;
-        hot_ |= handle;
+        if (hot_ != 0) return addKept(value);
+        const uint32_t handle = Kind | static_cast<uint32_t>(hotGeneration_) << kGenShift;
+        hot_ = kLive | handle;
         hotValue_ = value;
         return handle;
     }
@@ -41,7 +40,8 @@ class HandleTable {
 
     bool remove(uint32_t handle) {
         if (isHot(handle)) {
-            hot_ = (((hot_ >> 32) + 1) & kGenMask) << 32;
+            hot_ = 0;
+            hotGeneration_ = (hotGeneration_ + 1) & kGenMask;
             return true;
         }
         const uint32_t k = (handle & 0xFFFFu) - 1;
@@ -63,9 +63,9 @@ class HandleTable {
         uint32_t nextFree = 0;  // while free: the next free slot's position + 1, 0 for none
     };
 
-    bool isHot(uint32_t handle) const {
-        return handle != 0 && handle == static_cast<uint32_t>(hot_);
-    }
+    // One comparison: a live slot 0 holds kLive | its handle, a free one 0, which no handle
+    // with kLive added can equal.
+    bool isHot(uint32_t handle) const { return (kLive | handle) == hot_; }
 
     // Slot 0 taken: a freed slot of the table first, the one freed last; else a new one at the
     // end, while its index fits a handle. Slot k of the table has index k + 1.
@@ -86,7 +86,9 @@ class HandleTable {
         return s.handle;
     }
 
-    uint64_t hot_ = 0;  // slot 0: generation << 32 | its handle, 0 while free
+    static constexpr uint64_t kLive = uint64_t{1} << 32;
+    uint64_t hot_ = 0;  // slot 0: kLive | its handle, 0 while free
+    uint64_t hotGeneration_ = 0;
     T hotValue_{};
     std::vector<Slot> slots_;
     uint32_t count_ = 0;     // slots_.size(), kept so a look-up does not divide by the slot size

@@ -182,7 +182,14 @@ inline int32_t clng(double v) {
 // 6 when a finite value is beyond the Single range.
 inline float csng(double v) {
     if (std::isfinite(v) && std::fabs(v) > 3.4028234663852886e38) detail::raiseOverflow();
-    return static_cast<float>(v);
+    float s = static_cast<float>(v);
+#if defined(__GNUC__) && !defined(__clang__) && defined(__SSE2__)
+    // GCC 12 folds a vectorised double-Single-double round trip away as if it widened (two
+    // coordinates rounded side by side came out unrounded at -O3); the empty asm keeps the
+    // rounding out of the vectoriser's reach.
+    asm("" : "+x"(s));
+#endif
+    return s;
 }
 // The "\" operator: both operands rounded to Long, then a quotient truncated toward zero.
 // Error 11 for a zero divisor, 6 when the quotient overflows.

@@ -301,6 +301,8 @@ TEST_F(GdiTest, BrushesKeptApartAndInTheTableStayDistinct) {
                 EXPECT_EQ(surface.at(0, 0), colour);
             }
             for (const HBRUSH d : dead) EXPECT_EQ(FillRect(dc, &px, d), 0);
+            EXPECT_EQ(FillRect(dc, &px, 0), 0) << "no brush, whether or not a slot is free";
+            EXPECT_EQ(DeleteObject(0), 0);
         }
         for (const HBRUSH d : dead) EXPECT_EQ(DeleteObject(d), 0);
         while (!live.empty()) kill(0);

@@ -88,6 +88,17 @@ TEST_F(ScaleTest, AssignmentsRoundToSingleAndReadBackExactly) {
         EXPECT_EQ(inner.Left(), static_cast<float>(v));
         inner.setTop(v);
         EXPECT_EQ(inner.Top(), static_cast<float>(v));
+        // Every form of placing rounds to Single before mapping: the same twips whichever is used.
+        const auto s = static_cast<double>(static_cast<float>(v));
+        inner.Move(s, s);
+        const double x = inner.leftTwips(), y = inner.topTwips();
+        inner.Move(v, v);
+        EXPECT_EQ(inner.leftTwips(), x);
+        EXPECT_EQ(inner.topTwips(), y);
+        inner.Move(v);
+        EXPECT_EQ(inner.leftTwips(), x);
+        inner.setTop(v);
+        EXPECT_EQ(inner.topTwips(), y);
         if (v >= 0) {
             inner.setWidth(v);
             EXPECT_EQ(inner.Width(), static_cast<float>(v));
