@@ -18,8 +18,11 @@ size_t toBoundary(const uint32_t* p) {
 
 const bool kWidePixels = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
-// From 8 pixels on, the first 8 and the last 8 are stored unaligned and the rest aligned; the
-// pixels they overlap get the same value again.
+// From 8 pixels on, the first 8 and the last 8 are stored unaligned; the pixels stores overlap
+// get the same value again. Up to 128 pixels (a band of one to three rows of a narrow image)
+// the rest are as many unaligned stores again from each end, with no loop: about 20
+// instructions for two rows of 40 pixels where the aligned loops take 50. Beyond, the rest are
+// aligned.
 __attribute__((target("avx2"))) void fillPixelsWide(uint32_t* p, size_t n, uint32_t value) {
     if (n < 8) {
         for (size_t i = 0; i < n; ++i) p[i] = value;
@@ -27,6 +30,27 @@ __attribute__((target("avx2"))) void fillPixelsWide(uint32_t* p, size_t n, uint3
     }
     const V8 v = {value, value, value, value, value, value, value, value};
     std::memcpy(p, &v, 32);
+    std::memcpy(p + n - 8, &v, 32);
+    if (n <= 128) {
+        if (n <= 16) return;
+        std::memcpy(p + 8, &v, 32);
+        std::memcpy(p + n - 16, &v, 32);
+        if (n <= 32) return;
+        std::memcpy(p + 16, &v, 32);
+        std::memcpy(p + 24, &v, 32);
+        std::memcpy(p + n - 32, &v, 32);
+        std::memcpy(p + n - 24, &v, 32);
+        if (n <= 64) return;
+        std::memcpy(p + 32, &v, 32);
+        std::memcpy(p + 40, &v, 32);
+        std::memcpy(p + 48, &v, 32);
+        std::memcpy(p + 56, &v, 32);
+        std::memcpy(p + n - 64, &v, 32);
+        std::memcpy(p + n - 56, &v, 32);
+        std::memcpy(p + n - 48, &v, 32);
+        std::memcpy(p + n - 40, &v, 32);
+        return;
+    }
     size_t i = toBoundary(p);
     for (; i + 32 <= n; i += 32) {
         std::memcpy(p + i, &v, 32);
@@ -35,7 +59,6 @@ __attribute__((target("avx2"))) void fillPixelsWide(uint32_t* p, size_t n, uint3
         std::memcpy(p + i + 24, &v, 32);
     }
     for (; i + 8 <= n; i += 8) std::memcpy(p + i, &v, 32);
-    if (i < n) std::memcpy(p + n - 8, &v, 32);
 }
 
 // As the fill, aligned to the destination: the buffers do not overlap, so pixels copied twice
