@@ -190,6 +190,10 @@ struct SdlSession {
         // The form is drawn on the CPU; SDL's native framebuffer takes it to the screen
         // directly, where an accelerated one would bring up OpenGL for one copy a frame.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // A click that activates the window reaches the form, as a form's users expect. SDL
+        // otherwise drops a press handled within 10 ms of the focus arriving, so whether a
+        // click counted depended on how busy the program was when the pointer came in.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         ok = SDL_Init(SDL_INIT_VIDEO) == 0;
     }
     ~SdlSession() {

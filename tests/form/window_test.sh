@@ -30,9 +30,17 @@ start_xvfb -dpi 96 -screen 0 800x600x24
 "$formhost" --log-events show "$work/form.json" >"$work/events" 2>"$work/err" &
 app=$!
 find_window '^formhost: ' || fail "no window appeared"
-# Real input through the X server: the pointer moves onto the gradient and clicks.
+# Real input through the X server: the window is given the focus, and the pointer moves onto
+# the gradient and clicks, all while the program is held stopped, so that it takes the focus
+# and the press in one go, as a busy program does. The click must still count.
+root=$(xdotool search --maxdepth 0 --name '' | head -n1)
+[ -n "$root" ] || fail "no root window"
+kill -STOP "$app"
+xdotool windowfocus "$root"
+xdotool windowfocus "$wid"
 xdotool mousemove --window "$wid" 50 35
 xdotool click 1
+kill -CONT "$app"
 wait_for 'grep -q "^Bar1 Click" "$work/events"' || fail "no Click in the event log"
 
 xdotool key Escape
