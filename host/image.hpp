@@ -19,6 +19,13 @@ inline constexpr uint32_t argbFromColorref(COLORREF c) {
 }
 static_assert(argbFromColorref(0x00123456u) == 0xFF563412u);
 static_assert(argbFromColorref(0x80FFFFFFu) == 0xFFFFFFFFu);  // the top byte never shows
+// The same in masks and shifts: SSE2 has no byte swap of its lanes, so a loop of these converts
+// four at a time where one of byte swaps does not.
+inline constexpr uint32_t argbFromColorrefMasked(COLORREF c) {
+    return 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
+}
+static_assert(argbFromColorrefMasked(0x00123456u) == argbFromColorref(0x00123456u));
+static_assert(argbFromColorrefMasked(0x80FFFFFFu) == argbFromColorref(0x80FFFFFFu));
 // The plain colour of an opaque pixel (alpha is dropped).
 inline constexpr COLORREF colorrefFromArgb(uint32_t p) {
     return ((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16);

@@ -114,13 +114,9 @@ bool PictureBox::composeRising(const BoxRow& row, const int32_t* px, int32_t top
     if (!pixels) return false;
     invalidate();
     const OLE_COLOR* colours = row.colours.data();
-    // argbFromColorref in masks and shifts, since SSE2 has no byte swap of its lanes: in a pass
-    // of its own the compiler converts four at a time.
+    // Converted in a pass of their own, which the compiler does four at a time.
     auto toArgb = [](uint32_t* __restrict d, const uint32_t* __restrict s, size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i) {
-            const uint32_t c = s[i];
-            d[i] = 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
-        }
+        for (size_t i = from; i < to; ++i) d[i] = argbFromColorrefMasked(s[i]);
     };
     // Fewer pixels than boxes (bands narrower than a pixel): each pixel takes the colour of
     // the box it shows, looked up, and no box is walked; only the colours shown are converted.

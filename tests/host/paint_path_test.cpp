@@ -34,6 +34,13 @@ namespace {
 
 using namespace testing;
 
+// A case's sequence followed by more of the same.
+template <class T>
+std::vector<T> then(std::vector<T> a, const std::vector<T>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 // The rounding as first written: floor, then the clamp.
 int32_t plainPixelEdge(double twips, double twipsPerPixel) {
     const double px = std::floor(twips / twipsPerPixel + 0.5);
@@ -135,10 +142,6 @@ TEST(PaintPathTest, QueuedSpansComposeAsThePlainRowDoes) {
         for (int32_t k = 0; k < n; ++k) v.push_back({right - (k + 1) * width, right - k * width});
         return v;
     };
-    auto join = [](std::vector<Span> a, const std::vector<Span>& b) {
-        a.insert(a.end(), b.begin(), b.end());
-        return a;
-    };
     const struct {
         const char* what;
         std::vector<Span> spans;
@@ -147,10 +150,10 @@ TEST(PaintPathTest, QueuedSpansComposeAsThePlainRowDoes) {
         {"one span", {{3, 9}}, true},
         {"bands right to left", leftward(209, 1, 209), true},
         {"wide bands right to left", leftward(1920, 7, 274), true},
-        {"bands right to left, then one over them", join(leftward(50, 2, 10), {{25, 60}}), true},
-        {"bands right to left, then more past a gap", join(leftward(50, 2, 5), {{30, 38}}), false},
+        {"bands right to left, then one over them", then(leftward(50, 2, 10), {{25, 60}}), true},
+        {"bands right to left, then more past a gap", then(leftward(50, 2, 5), {{30, 38}}), false},
         {"bands right to left, broken, then on again",
-         join(leftward(50, 3, 4), {{39, 40}, {37, 38}, {36, 37}}), true},
+         then(leftward(50, 3, 4), {{39, 40}, {37, 38}, {36, 37}}), true},
         {"bands left to right", {{0, 2}, {2, 4}, {4, 6}}, true},
         {"overlapping", {{10, 20}, {15, 30}, {5, 12}}, true},
         {"one inside another", {{0, 40}, {10, 12}, {39, 40}}, true},
@@ -369,10 +372,6 @@ TEST(PaintPathTest, RowsFilledAcrossDrawAsThePlainRows) {
             before.push_back(step > 0 ? Fill{0, y, kWidth, std::min(y + step, to)}
                                       : Fill{0, std::max(y + step, to), kWidth, y});
         return before;
-    };
-    auto then = [](std::vector<Fill> a, const std::vector<Fill>& b) {
-        a.insert(a.end(), b.begin(), b.end());
-        return a;
     };
     const struct {
         const char* what;
