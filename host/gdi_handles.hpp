@@ -55,6 +55,15 @@ class HandleTable {
         return true;
     }
 
+    // Whether slot 0 is free: the next add takes it.
+    bool hotFree() const { return hot_ == 0; }
+    // As `times` adds, each removed at once, would leave slot 0 (free, as hotFree said): its
+    // generation moved on by `times`, and the last value kept.
+    void cycleHot(uint32_t times, T last) {
+        hotGeneration_ = (hotGeneration_ + times) & kGenMask;
+        hotValue_ = last;
+    }
+
   private:
     struct Slot {
         T value{};

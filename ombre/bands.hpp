@@ -2,11 +2,12 @@
 // The band loop both painters share: solid bands laid from the far edge toward the start edge,
 // each band's colour worked out after the band before it was filled. The plain loop is the
 // reference; the stepped loop gives the same colours without dividing, and paintBands picks it
-// wherever it is known to agree.
+// wherever it is known to agree, handing a picture box the bands a run at a time.
 
 #include <cstdint>
 
 #include "host/gdi.hpp"
+#include "host/gdi_band_run.hpp"
 #include "ombre/state.hpp"
 
 namespace ombre::bands {
@@ -43,16 +44,24 @@ void paintPlain(const BandRun& run, host::RECT& band, Channels& cur);
 // The same colours from integers stepped along the run. Only for runs where steppedAgrees.
 void paintStepped(const BandRun& run, host::RECT& band, Channels& cur);
 
+// The stepped colours a run at a time, the bands a picture box takes at once handed to the
+// run-time in one call (host::fillBandRun), the rest filled one by one. Only for runs where
+// steppedAgrees.
+void paintHandedOver(const BandRun& run, host::RECT& band, Channels& cur);
+
 // Where the stepped loop is known to agree: bands laid right to left or bottom up (the two ways
 // the painters lay them), 1 to 2^29 - 1 pixels, a step from 1 to the size, and both ends of
 // every channel in 0..255.
 bool steppedAgrees(const BandRun& run);
 
+// The one place the loop is chosen: bands handed over where the device context can take them.
 inline void paintBands(const BandRun& run, host::RECT& band, Channels& cur) {
-    if (steppedAgrees(run))
-        paintStepped(run, band, cur);
-    else
+    if (!steppedAgrees(run))
         paintPlain(run, band, cur);
+    else if (host::takesBandRuns(run.dc))
+        paintHandedOver(run, band, cur);
+    else
+        paintStepped(run, band, cur);
 }
 
 }  // namespace ombre::bands

@@ -75,6 +75,9 @@ class Prg : public host::UserControl {
     bool centringHeld() const;
     bool centringHeldPlain() const;
     State& mutableState() { return state_; }
+    // The percent text for a value with the maximum's hundredth worked out afresh, where a
+    // value change takes the one kept for the maximum in force (the reference).
+    std::string PercentTextPlain(int32_t V) const;
 
     // Design constituents. On the control, windowless layers bottom first, then the windowed
     // ones: Back3DIn, BorderShape, EndColorShape, BegColorShape, Back3DOut, ProgressPic; inside
@@ -160,6 +163,16 @@ class Prg : public host::UserControl {
     bool centredFor(const Centring& now) const;
     bool loading_ = false;  // while the bag is read: the load paints the gradient itself
     Painted gradientNow() const;
+    // lMax / 100 and the maximum it is for; a maximum of 0 (never divided by) holds nothing.
+    struct PercentScale {
+        int32_t max = 0;
+        double q = 0;
+    };
+    mutable PercentScale percentScale_;
+    double percentQuotient() const;
+    [[gnu::noinline]] double newPercentScale() const;
+    static Percent emptyPercent();
+    static Percent percentOf(int32_t V, double q);
 };
 
 }  // namespace prg

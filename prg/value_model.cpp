@@ -19,19 +19,29 @@ void Prg::Render(bool notify) {
         RenderDynamic(notify);
 }
 
-// In double precision in this order: q = lMax / 100, r = V / q, rounded down. The division in
-// floating point leaves some exact shares just below the whole number (7 of 7 gives " 99%").
-// Written as Str writes a number: a blank in the sign place of a non-negative one. lMax is a
-// whole number other than 0 here, so |P| is at most 32768 * 100 and its digits
-// are those of the integer; formatting them here keeps the value setter free of printf.
-Prg::Percent Prg::PercentText(int32_t V) const {
+// A stored maximum of 0: the bar shows empty.
+Prg::Percent Prg::emptyPercent() {
     Percent out;
-    if (state_.lMax == 0) {  // a stored maximum of 0: the bar shows empty
-        std::memcpy(out.text, " 0%", 3);
-        out.size = 3;
-        return out;
-    }
-    const double q = host::fdiv(state_.lMax, 100);
+    std::memcpy(out.text, " 0%", 3);
+    out.size = 3;
+    return out;
+}
+
+// q for the maximum in force, kept for the maximum it was worked out for: a value change then
+// divides once, not twice in a row.
+double Prg::percentQuotient() const {
+    if (percentScale_.max != state_.lMax) [[unlikely]]
+        return newPercentScale();
+    return percentScale_.q;
+}
+
+double Prg::newPercentScale() const {
+    percentScale_ = {state_.lMax, host::fdiv(state_.lMax, 100)};
+    return percentScale_.q;
+}
+
+inline Prg::Percent Prg::percentOf(int32_t V, double q) {
+    Percent out;
     const double r = host::fdiv(V, q);
     // Rounded down without a library call: |r| is at most 32768 / 0.01, so the truncation is
     // exact and one too high only for a negative fraction.
@@ -44,6 +54,22 @@ Prg::Percent Prg::PercentText(int32_t V) const {
     *p++ = '%';
     out.size = static_cast<size_t>(p - out.text);
     return out;
+}
+
+// In double precision in this order: q = lMax / 100, r = V / q, rounded down. The division in
+// floating point leaves some exact shares just below the whole number (7 of 7 gives " 99%").
+// Written as Str writes a number: a blank in the sign place of a non-negative one. lMax is a
+// whole number other than 0 here, so |P| is at most 32768 * 100 and its digits
+// are those of the integer; formatting them here keeps the value setter free of printf.
+Prg::Percent Prg::PercentText(int32_t V) const {
+    if (state_.lMax == 0) return emptyPercent();
+    return percentOf(V, percentQuotient());
+}
+
+std::string Prg::PercentTextPlain(int32_t V) const {
+    const Percent p =
+        state_.lMax == 0 ? emptyPercent() : percentOf(V, host::fdiv(state_.lMax, 100));
+    return std::string(p.view());
 }
 
 void Prg::let_value(int16_t New_Value) {

@@ -79,6 +79,24 @@ class PersistentDrawing {
     bool continuesRun(const RECT& r) const { return queue_.continuesRun(r.top, r.bottom, r.right); }
     void extendRun(int32_t left, uint32_t argb) { queue_.extendRun(left, argb); }
 
+    // The run grown to begin at column x0, for the caller to write up to where it began
+    // (continuesRun held for a fill ending there): SpanQueue::growRun.
+    uint32_t* growRun(int32_t x0) { return queue_.growRun(x0); }
+    // Whether fillRowsAcross would take the fill `r` (clipped, not empty) as rows straight above
+    // the ones filled last.
+    bool stacksRowsUp(const RECT& r) const { return fillsRowsAcross(r) && r.bottom == rowsTop_; }
+    // Row fills `step` rows high, the first `first` (stacksRowsUp held for it) and each next one
+    // straight above the one before, all inside the image, in colours[k]: fillRowsAcross for each
+    // in turn, with nothing asked between them.
+    void fillRowsUpRun(const RECT& first, int32_t step, const COLORREF* colours, int32_t count) {
+        RECT r = first;
+        for (int32_t k = 0; k < count; ++k) {
+            fillRowsUp(r, argbFromColorref(colours[k]));
+            r.bottom = r.top;
+            r.top -= step;
+        }
+    }
+
     // The pixels, or null while nothing was drawn since the last clear. Pixels never drawn are
     // 0 (transparent), drawn ones are opaque.
     const Image* image();

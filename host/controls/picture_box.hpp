@@ -111,6 +111,15 @@ class PictureBox : public Container, public DrawSurface {
         fillMeasured(rect, color);
     }
 
+    // Bands `step` pixels deep, the first `first`, each next one `step` pixels further toward
+    // the start edge (leftward, or upward where `upward`), in colours[k]: fillBand for as many
+    // of them in turn as it would write without calling anything (continuing the row the bands
+    // before them wrote, or rows straight above the ones filled last), written in one pass.
+    // Returns how many: from 0 (the first goes another way) to count; the rest are left to
+    // fillBand.
+    int32_t fillBandRun(const RECT& first, int32_t step, bool upward, const COLORREF* colours,
+                        int32_t count);
+
   private:
     // Line's box fill maps through this, kept against the box's geometry version and the
     // screen's density (both axes' twips per pixel as one 64-bit pattern: equal bits are equal

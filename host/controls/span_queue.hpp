@@ -54,6 +54,12 @@ class SpanQueue {
         for (int32_t x = x0; x < end; ++x) p[x] = argb;
         runX0_ = x0;
     }
+    // The run grown to begin at column x0 (0 <= x0 <= where it begins now): the buffer, whose
+    // columns [x0, the old beginning) the caller writes, as extendRun would one span at a time.
+    uint32_t* growRun(int32_t x0) {
+        runX0_ = x0;
+        return run_.data();
+    }
     // A run of columns [x0, x1) (0 <= x0 < x1) whose pixels the caller writes at their own
     // columns of the buffer returned: the row that spans each touching the ones before them make,
     // composed elsewhere and handed over at once. kRunSlack columns past x1 may be written too

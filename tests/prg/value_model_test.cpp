@@ -55,6 +55,37 @@ TEST_F(PrgTest, PercentTextRoundsTheFloatingPointShareDown) {
     }
 }
 
+// The hundredth of the maximum is kept between value changes: after each new maximum, whether
+// set through Max or stored as a load stores it, every value's caption is the text worked out
+// with the hundredth computed afresh.
+TEST_F(PrgTest, PercentTextWithTheKeptHundredthIsThePlainText) {
+    place();
+    const struct {
+        int16_t max;
+        bool stored;  // written into the state as a load writes it, not through Max
+        int16_t step;
+        const char* last;  // the text at the maximum itself
+    } cases[] = {
+        {100, false, 1, " 100%"},  {7, false, 1, " 99%"},      {14, true, 1, " 99%"},
+        {7, true, 1, " 99%"},      {3, false, 1, " 100%"},     {0, true, 1, " 0%"},
+        {1000, true, 1, " 100%"},  {32767, false, 7, " 100%"}, {1, false, 1, " 100%"},
+        {1000, false, 1, " 100%"}, {999, true, 1, " 100%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.max) + (c.stored ? " stored" : " set"));
+        bar.let_value(0);
+        if (c.stored)
+            bar.mutableState().lMax = c.max;
+        else
+            bar.let_Max(c.max);
+        for (int32_t v = 0; v <= c.max; v += v + c.step > c.max && v < c.max ? c.max - v : c.step) {
+            bar.let_value(static_cast<int16_t>(v));
+            ASSERT_EQ(bar.CaptionLbl->Caption(), bar.PercentTextPlain(v)) << v;
+        }
+        EXPECT_EQ(bar.CaptionLbl->Caption(), c.last);
+    }
+}
+
 // Captions that come back are sized from what the caption label measured before; after each
 // step the caption has the size and place a bar given only the final state has.
 TEST(PrgCaptionTest, CaptionThatComesBackIsSizedAndCentredAsInAFreshBar) {
