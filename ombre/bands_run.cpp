@@ -16,6 +16,29 @@ namespace {
 // A two-colour painter's run is at most 510 bands (n / (n / 255) + 1): one chunk, on the stack.
 constexpr int32_t kChunk = 512;
 
+// `count` colours from where `next` is, one step apart, and `next` moved past them: as many
+// colour() and advance() in turn, in two chains a step apart that each move two steps, so that
+// neither waits for the other.
+void stepColours(SteppedColour& next, host::COLORREF* out, int32_t count) {
+    SteppedColour even = next.doubled();
+    SteppedColour odd = even;
+    next.advance();
+    odd.takeColourOf(next);
+    int32_t k = 0;
+    for (; k + 1 < count; k += 2) {
+        out[k] = even.colour();
+        out[k + 1] = odd.colour();
+        even.advance();
+        odd.advance();
+    }
+    if (k < count) {
+        out[k] = even.colour();
+        next.takeColourOf(odd);
+    } else {
+        next.takeColourOf(even);
+    }
+}
+
 template <int32_t host::RECT::*NearEdge, int32_t host::RECT::*FarEdge, host::BandOrder Order>
 void handedOver(const BandRun& run, host::RECT& bandOut, Channels& curOut) {
     const host::HDC dc = run.dc;
@@ -29,10 +52,7 @@ void handedOver(const BandRun& run, host::RECT& bandOut, Channels& curOut) {
     while (left > 0) {
         const int32_t count = std::min(left, kChunk);
         colours[0] = colour;
-        for (int32_t k = 1; k < count; ++k) {
-            colours[k] = next.colour();
-            next.advance();
-        }
+        stepColours(next, colours + 1, count - 1);
         left -= count;
         if (left > 0) {
             colour = next.colour();

@@ -55,6 +55,22 @@ class SteppedColour {
         r_ -= twoN_ & carry;
     }
 
+    // The same colour, stepping two steps at a time: q and r of twice the change, the second
+    // remainder carried (2 dr < 4n, so at most once).
+    SteppedColour doubled() const {
+        SteppedColour d = *this;
+        d.dr_ = dr_ + dr_;
+        const Lanes carry = d.dr_ >= twoN_;
+        d.dq_ = dq_ + dq_ - carry;
+        d.dr_ -= twoN_ & carry;
+        return d;
+    }
+    // The colour `other` (of the same run, any step) is at now.
+    void takeColourOf(const SteppedColour& other) {
+        q_ = other.q_;
+        r_ = other.r_;
+    }
+
   private:
     Lanes value() const {
         return q_ & ~((r_ == 0) & 1);

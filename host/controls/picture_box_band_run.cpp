@@ -4,6 +4,7 @@
 // at a time, is the plain form; the band run test compares the two on picture boxes.
 
 #include <algorithm>
+#include <cstring>
 
 #include "host/controls/picture_box.hpp"
 
@@ -37,7 +38,19 @@ int32_t PictureBox::fillBandRun(const RECT& first, int32_t step, bool upward,
         for (int32_t k = 0; k < n; ++k) p[x - 1 - k] = argbFromColorref(colours[k]);
         return n;
     }
-    for (int32_t k = 0; k < n; ++k, x -= step) {
+    int32_t k = 0;
+    if (step <= 8) {
+        // A band stored as the 4 or 8 pixels ending where it ends: the bands after it, further
+        // left, write over what reaches past its start. Only while that stays inside the run.
+        typedef uint32_t V4 __attribute__((vector_size(16)));
+        for (; k < n && x - 8 >= x0; ++k, x -= step) {
+            const uint32_t argb = argbFromColorref(colours[k]);
+            const V4 v = {argb, argb, argb, argb};
+            std::memcpy(p + x - 4, &v, 16);
+            if (step > 4) std::memcpy(p + x - 8, &v, 16);
+        }
+    }
+    for (; k < n; ++k, x -= step) {
         const uint32_t argb = argbFromColorref(colours[k]);
         for (int32_t i = x - step; i < x; ++i) p[i] = argb;
     }

@@ -49,6 +49,9 @@ const Geometry kGeometries[] = {
     {"1000 across by 3", false, 1000, 5, {0, 0, 1000, 5}, 1000, 3},
     {"701 up by 2", true, 40, 701, {0, 0, 40, 701}, 701, 2},
     {"100 across by 7", false, 100, 4, {0, 0, 100, 4}, 100, 7},
+    {"1300 across by 5", false, 1300, 2, {0, 0, 1300, 2}, 1300, 5},
+    {"2100 across by 8", false, 2100, 3, {0, 0, 2100, 3}, 2100, 8},
+    {"40 across by 9", false, 40, 3, {0, 0, 40, 3}, 40, 9},
     {"50 up by 4", true, 33, 50, {0, 0, 33, 50}, 50, 4},
     {"600 up by 600", true, 50, 600, {0, 0, 50, 600}, 600, 600},
     {"far edge past the right", false, 120, 20, {0, 0, 150, 20}, 150, 1},
@@ -58,6 +61,9 @@ const Geometry kGeometries[] = {
     {"short of the far edge", false, 120, 20, {0, 0, 90, 20}, 90, 2},
     {"short of the bottom", true, 40, 40, {0, 0, 40, 25}, 25, 1},
     {"narrower than the box", true, 60, 40, {0, 0, 50, 40}, 40, 1},
+    // More bands than are handed over at once.
+    {"1200 across by 1", false, 1200, 3, {0, 0, 1200, 3}, 1200, 1},
+    {"700 up by 1", true, 40, 700, {0, 0, 40, 700}, 700, 1},
     // Every band inside: none left to the plain way at the end.
     {"run short of the band", false, 120, 20, {0, 0, 100, 20}, 90, 2},
     {"run short of the band, up", true, 40, 50, {0, 0, 40, 45}, 40, 1},
@@ -130,7 +136,7 @@ struct Scene {
     host::testing::BareControl uc{site};
     PictureBox& box;
     Scene(int32_t w, int32_t h) : box(uc.add<PictureBox>("box")) {
-        uc.setExtent(2000 * 15, 800 * 15);
+        uc.setExtent(2200 * 15, 800 * 15);
         box.setBorderStyle(0);
         box.Move(0, 0, w * 15.0, h * 15.0);
     }
