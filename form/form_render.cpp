@@ -7,8 +7,23 @@
 #include "host/color.hpp"
 #include "host/error.hpp"
 #include "host/font.hpp"
+#include "host/stream_pixels.hpp"
 
 namespace form {
+
+namespace {
+
+// The picture streams its writes while one lives, and its streamed stores are ordered before any
+// later ones when it goes.
+struct StreamingPass {
+    host::Image& image;
+    StreamingPass(host::Image& of, bool on) : image(of) { image.setStreams(on); }
+    ~StreamingPass() { image.setStreams(false); }
+    StreamingPass(const StreamingPass&) = delete;
+    StreamingPass& operator=(const StreamingPass&) = delete;
+};
+
+}  // namespace
 
 host::PixelRect FormCanvas::update() {
     const host::ScreenMetrics& s = form_->environment().screen;
@@ -127,6 +142,10 @@ void FormCanvas::refresh(Layer& layer) {
 
 void FormCanvas::redrawAll() {
     update();
+    // Every pixel is written again: for a picture larger than the cache, in streaming stores,
+    // which do not read each line from memory before writing it.
+    const StreamingPass streaming(
+        image_, host::streamsWrites(static_cast<size_t>(image_.width()) * image_.height() * 4));
     if (visit_ == Visit::Every) {
         for (Layer& layer : layers_) redraw(layer);
         compose({0, 0, image_.width(), image_.height()});
@@ -157,7 +176,15 @@ void FormCanvas::redrawAll() {
 
 void FormCanvas::redraw(Layer& layer) {
     if (layer.pixels.empty()) return;
-    layer.instance->render(layer.pixels, {0, 0, layer.pixels.width(), layer.pixels.height()});
+    const host::PixelRect all{0, 0, layer.pixels.width(), layer.pixels.height()};
+    if (layer.inPlace && image_.streams()) {
+        // The same pixels through a view made now, which streams as the picture does.
+        const host::PixelRect& r = layer.place;
+        host::Image view = host::Image::view(image_, r.x0, r.y0, r.width(), r.height());
+        layer.instance->render(view, all);
+        return;
+    }
+    layer.instance->render(layer.pixels, all);
 }
 
 host::Image FormCanvas::releaseImage() {

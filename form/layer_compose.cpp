@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "form/blend.hpp"
+#include "host/stream_pixels.hpp"
 
 namespace form {
 
@@ -37,6 +38,16 @@ void composeLayersFast(host::Image& target, const host::PixelRect& region, uint3
                        std::span<const PlacedImage> layers) {
     // Kept between calls: composing allocates nothing once it has seen a form.
     thread_local std::vector<Stretch> byX, overlapping;
+    // Into a target that streams (a pass writing more than the cache holds) the colour is
+    // streamed, except in rows that pictures overlapping others are then drawn over: those are
+    // read back at once.
+    bool streams = false;
+    auto fillColour = [&](uint32_t* from, uint32_t* to) {
+        if (streams)
+            host::fillPixelsStream(from, static_cast<size_t>(to - from), background);
+        else
+            std::fill(from, to, background);
+    };
     for (int32_t y = region.y0; y < region.y1;) {
         // The rows from y on that the same pictures cross, and where those pictures lie.
         int32_t end = region.y1;
@@ -67,19 +78,20 @@ void composeLayersFast(host::Image& target, const host::PixelRect& region, uint3
         // The layers lie in drawing order in one array.
         std::sort(overlapping.begin(), overlapping.end(),
                   [](const Stretch& a, const Stretch& b) { return a.layer < b.layer; });
+        streams = target.streams() && overlapping.empty();
         for (; y < end; ++y) {
             uint32_t* row = target.row(y);
             int32_t x = region.x0;
             for (const Stretch& s : byX) {
                 if (!s.alone) continue;
-                std::fill(row + x, row + s.x0, background);
+                fillColour(row + x, row + s.x0);
                 x = s.x1;
                 const PlacedImage& l = *s.layer;
                 if (l.inTarget) continue;
                 overColor(row + s.x0, l.pixels->row(y - l.place.y0) + (s.x0 - l.place.x0),
                           static_cast<size_t>(s.x1 - s.x0), background);
             }
-            std::fill(row + x, row + region.x1, background);
+            fillColour(row + x, row + region.x1);
             // Pictures that overlap others, over the colour in their order.
             for (const Stretch& s : overlapping) {
                 const PlacedImage& l = *s.layer;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/error.hpp"
+#include "host/stream_pixels.hpp"
 #include "host/variant.hpp"
 
 namespace host {
@@ -68,6 +69,7 @@ Image Image::view(Image& of, int32_t x0, int32_t y0, int32_t width, int32_t heig
     v.height_ = height;
     v.stride_ = of.stride_;
     v.data_ = of.row(y0) + x0;
+    v.streams_ = of.streams_;
     return v;
 }
 
@@ -95,7 +97,8 @@ Image::Image(Image&& other) noexcept
       height_(other.height_),
       stride_(other.stride_),
       pixels_(std::move(other.pixels_)),
-      data_(other.data_) {
+      data_(other.data_),
+      streams_(other.streams_) {
     other.width_ = other.height_ = other.stride_ = 0;
     other.pixels_.clear();
     other.data_ = nullptr;
@@ -108,13 +111,24 @@ Image& Image::operator=(Image&& other) noexcept {
     stride_ = other.stride_;
     pixels_ = std::move(other.pixels_);
     data_ = other.data_;
+    streams_ = other.streams_;
     other.width_ = other.height_ = other.stride_ = 0;
     other.pixels_.clear();
     other.data_ = nullptr;
     return *this;
 }
 
+void Image::setStreams(bool on) {
+    if (streams_ && !on) streamFence();
+    streams_ = on && streamPixelsAvailable();
+}
+
 void Image::fill(uint32_t value) {
+    if (streams_) {
+        for (int32_t y = 0; y < height_; ++y)
+            fillPixelsStream(row(y), static_cast<size_t>(width_), value);
+        return;
+    }
     if (!isView()) {
         fillPixels(pixels_.data(), pixels_.size(), value);
         return;
@@ -135,6 +149,10 @@ void Image::fillRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t va
             uint32_t* p = row(y) + x0;
             for (size_t i = 0; i < n; ++i) p[i] = value;
         }
+        return;
+    }
+    if (streams_) {
+        for (int32_t y = y0; y < y1; ++y) fillPixelsStream(row(y) + x0, n, value);
         return;
     }
     for (int32_t y = y0; y < y1; ++y) fillPixels(row(y) + x0, n, value);

@@ -73,6 +73,11 @@ class Image {
     // pixels while the view is used. A copy of a view owns its pixels.
     static Image view(Image& of, int32_t x0, int32_t y0, int32_t width, int32_t height);
     bool isView() const { return data_ != nullptr && pixels_.empty(); }
+    // Whether fills and copies into it use streaming stores (stream_pixels.hpp), for a pass that
+    // writes more of it than the cache holds (streamsWrites). A view made meanwhile streams too;
+    // a copy does not. Turning it off orders the streamed stores before any later ones.
+    bool streams() const { return streams_; }
+    void setStreams(bool on);
 
     Image(const Image& other);
     Image& operator=(const Image& other);
@@ -100,6 +105,7 @@ class Image {
     int32_t stride_ = 0;  // pixels from one row to the next: the width unless a view
     std::vector<uint32_t> pixels_;
     uint32_t* data_ = nullptr;  // pixels_, or the pixels a view looks at
+    bool streams_ = false;
 };
 
 }  // namespace host

@@ -1,8 +1,9 @@
 #pragma once
 // A persistent image copied where it is drawn all over. The plain form reads each of its rows;
 // over rows known to hold the same pixels the fast form reads one and writes it into each, so a
-// gradient of column bands costs its writes and hardly any reads. copyDrawn() chooses; the render
-// path tests compare the two.
+// gradient of column bands costs its writes and hardly any reads. Into an image that streams
+// (Image::streams) either is written in streaming stores. copyDrawn() chooses; the render path
+// tests compare each with the plain form.
 
 #include <cstdint>
 
@@ -17,9 +18,15 @@ void copyDrawnPlain(Image& t, const Image& drawn, int32_t ox, int32_t oy, const 
 // The same where the rows of `drawn` that `r` shows are alike.
 void copyDrawnRepeating(Image& t, const Image& drawn, int32_t ox, int32_t oy, const PixelRect& r);
 
+// Either of the two in streaming stores: `alike` as for copyDrawnRepeating.
+void copyDrawnStreamed(Image& t, const Image& drawn, int32_t ox, int32_t oy, const PixelRect& r,
+                       bool alike);
+
 inline void copyDrawn(Image& t, const Image& drawn, const AlikeRows& alike, int32_t ox, int32_t oy,
                       const PixelRect& r) {
-    if (alike.covers(r.y0 - oy, r.y1 - oy))
+    if (t.streams())
+        copyDrawnStreamed(t, drawn, ox, oy, r, alike.covers(r.y0 - oy, r.y1 - oy));
+    else if (alike.covers(r.y0 - oy, r.y1 - oy))
         copyDrawnRepeating(t, drawn, ox, oy, r);
     else
         copyDrawnPlain(t, drawn, ox, oy, r);

@@ -9,6 +9,7 @@
 #include "form/linked/classes.hpp"
 #include "host/color.hpp"
 #include "registered.hpp"
+#include "support/streamed_passes.hpp"
 
 namespace form {
 namespace {
@@ -268,6 +269,35 @@ TEST(FormCanvasVisits, WholeRedrawBandByBandMatchesThePlainOne) {
     host::setSystemColors(before);
     EXPECT_NE(backgrounds[0], backgrounds[1]) << "the dark colours change the picture";
     EXPECT_EQ(backgrounds[0], backgrounds[2]);
+}
+
+// A form drawn again whole in streaming stores, as one too big for the cache is, after each of the
+// changes: the pixels the plain canvas draws with ordinary stores.
+TEST(FormCanvasVisits, StreamedPictureMatchesThePlainOne) {
+    Form streamedForm, plainForm;
+    fillOverlappingBars(streamedForm);
+    fillOverlappingBars(plainForm);
+    FormCanvas fast(streamedForm, FormCanvas::Visit::Changed);
+    FormCanvas plain(plainForm, FormCanvas::Visit::Every);
+    plain.update();
+    fast.update();
+    expectSameImage(fast.image(), plain.image());
+    for (const ChangeStep& step : changeSteps()) {
+        SCOPED_TRACE(step.what);
+        step.apply(plainForm);
+        plain.update();
+        step.apply(streamedForm);
+        fast.update();
+        expectSameImage(fast.image(), plain.image());
+        plain.redrawAll();
+        {
+            const StreamedPasses on;
+            ASSERT_TRUE(host::streamsWrites(1) || !host::streamPixelsAvailable());
+            fast.redrawAll();
+            EXPECT_FALSE(fast.image().streams()) << "only while it draws";
+        }
+        expectSameImage(fast.image(), plain.image());
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace form {
@@ -51,29 +52,32 @@ TEST(LayerComposeTest, FastAgreesWithPlain) {
         {"a region of one pixel", {{10, 10, 50, 30}, {20, 20, 60, 40}}, {25, 25, 26, 26}},
     };
     const uint32_t background = 0xFFD4D0C8u, before = 0xFF123456u;
-    for (const Layout& layout : layouts) {
-        SCOPED_TRACE(layout.what);
-        std::vector<host::Image> pictures;
-        pictures.reserve(layout.places.size());
-        std::vector<PlacedImage> layers;
-        for (size_t i = 0; i < layout.places.size(); ++i) {
-            const host::PixelRect& p = layout.places[i];
-            pictures.push_back(picture(p.width(), p.height(), static_cast<uint32_t>(i + 1)));
-            layers.push_back({&pictures.back(), p});
+    // Also into a target that streams its writes, as a form too big for the cache does.
+    for (const bool streamed : {false, true})
+        for (const Layout& layout : layouts) {
+            SCOPED_TRACE(std::string(layout.what) + (streamed ? ", streamed" : ""));
+            std::vector<host::Image> pictures;
+            pictures.reserve(layout.places.size());
+            std::vector<PlacedImage> layers;
+            for (size_t i = 0; i < layout.places.size(); ++i) {
+                const host::PixelRect& p = layout.places[i];
+                pictures.push_back(picture(p.width(), p.height(), static_cast<uint32_t>(i + 1)));
+                layers.push_back({&pictures.back(), p});
+            }
+            host::Image fast(all.width(), all.height(), before);
+            fast.setStreams(streamed);
+            host::Image plain(all.width(), all.height(), before);
+            composeLayersFast(fast, layout.region, background, layers);
+            composeLayersPlain(plain, layout.region, background, layers);
+            for (int32_t y = 0; y < all.height(); ++y)
+                for (int32_t x = 0; x < all.width(); ++x)
+                    ASSERT_EQ(fast.pixel(x, y), plain.pixel(x, y)) << x << "," << y;
+            const host::PixelRect& r = layout.region;
+            if (r.x0 > 0) {
+                EXPECT_EQ(plain.pixel(r.x0 - 1, r.y0), before) << "outside the region";
+            }
+            EXPECT_NE(plain.pixel(r.x0, r.y0), before) << "inside the region";
         }
-        host::Image fast(all.width(), all.height(), before);
-        host::Image plain(all.width(), all.height(), before);
-        composeLayersFast(fast, layout.region, background, layers);
-        composeLayersPlain(plain, layout.region, background, layers);
-        for (int32_t y = 0; y < all.height(); ++y)
-            for (int32_t x = 0; x < all.width(); ++x)
-                ASSERT_EQ(fast.pixel(x, y), plain.pixel(x, y)) << x << "," << y;
-        const host::PixelRect& r = layout.region;
-        if (r.x0 > 0) {
-            EXPECT_EQ(plain.pixel(r.x0 - 1, r.y0), before) << "outside the region";
-        }
-        EXPECT_NE(plain.pixel(r.x0, r.y0), before) << "inside the region";
-    }
 }
 
 struct InTargetLayout {
@@ -103,53 +107,56 @@ TEST(LayerComposeTest, PicturesInTheTargetStayAsTheyAre) {
         {"two, in rows", {{0, 0, 30, 20}, {0, 20, 30, 40}}, {true, true}, {0, 10, 120, 30}},
     };
     const uint32_t background = 0xFFD4D0C8u, before = 0xFF123456u;
-    for (const InTargetLayout& layout : layouts) {
-        SCOPED_TRACE(layout.what);
-        host::Image fast(all.width(), all.height(), before);
-        host::Image plain(all.width(), all.height(), before);
-        std::vector<host::Image> own, fastViews, plainViews;
-        own.reserve(layout.places.size());
-        fastViews.reserve(layout.places.size());
-        plainViews.reserve(layout.places.size());
-        std::vector<PlacedImage> fastLayers, plainLayers;
-        for (size_t i = 0; i < layout.places.size(); ++i) {
-            const host::PixelRect& p = layout.places[i];
-            own.push_back(picture(p.width(), p.height(), static_cast<uint32_t>(i + 1)));
-            if (!layout.inTarget[i]) {
-                fastLayers.push_back({&own.back(), p});
-                plainLayers.push_back({&own.back(), p});
-                continue;
+    for (const bool streamed : {false, true})
+        for (const InTargetLayout& layout : layouts) {
+            SCOPED_TRACE(std::string(layout.what) + (streamed ? ", streamed" : ""));
+            host::Image fast(all.width(), all.height(), before);
+            fast.setStreams(streamed);
+            host::Image plain(all.width(), all.height(), before);
+            std::vector<host::Image> own, fastViews, plainViews;
+            own.reserve(layout.places.size());
+            fastViews.reserve(layout.places.size());
+            plainViews.reserve(layout.places.size());
+            std::vector<PlacedImage> fastLayers, plainLayers;
+            for (size_t i = 0; i < layout.places.size(); ++i) {
+                const host::PixelRect& p = layout.places[i];
+                own.push_back(picture(p.width(), p.height(), static_cast<uint32_t>(i + 1)));
+                if (!layout.inTarget[i]) {
+                    fastLayers.push_back({&own.back(), p});
+                    plainLayers.push_back({&own.back(), p});
+                    continue;
+                }
+                for (host::Image* target : {&fast, &plain}) {
+                    std::vector<host::Image>& views = target == &fast ? fastViews : plainViews;
+                    views.push_back(host::Image::view(*target, p.x0, p.y0, p.width(), p.height()));
+                    for (int32_t y = 0; y < p.height(); ++y)
+                        for (int32_t x = 0; x < p.width(); ++x)
+                            views.back().setPixel(x, y, own.back().pixel(x, y) | 0xFF000000u);
+                    (target == &fast ? fastLayers : plainLayers)
+                        .push_back({&views.back(), p, true});
+                }
             }
-            for (host::Image* target : {&fast, &plain}) {
-                std::vector<host::Image>& views = target == &fast ? fastViews : plainViews;
-                views.push_back(host::Image::view(*target, p.x0, p.y0, p.width(), p.height()));
-                for (int32_t y = 0; y < p.height(); ++y)
-                    for (int32_t x = 0; x < p.width(); ++x)
-                        views.back().setPixel(x, y, own.back().pixel(x, y) | 0xFF000000u);
-                (target == &fast ? fastLayers : plainLayers).push_back({&views.back(), p, true});
+            composeLayersFast(fast, layout.region, background, fastLayers);
+            composeLayersPlain(plain, layout.region, background, plainLayers);
+            for (int32_t y = 0; y < all.height(); ++y)
+                for (int32_t x = 0; x < all.width(); ++x)
+                    ASSERT_EQ(fast.pixel(x, y), plain.pixel(x, y)) << x << "," << y;
+            for (size_t i = 0; i < layout.places.size(); ++i) {
+                if (!layout.inTarget[i]) continue;
+                const host::PixelRect& p = layout.places[i];
+                for (int32_t y = p.y0; y < p.y1; ++y)
+                    for (int32_t x = p.x0; x < p.x1; ++x)
+                        ASSERT_EQ(plain.pixel(x, y), own[i].pixel(x - p.x0, y - p.y0) | 0xFF000000u)
+                            << "picture " << i << " at " << x << "," << y;
+            }
+            const host::PixelRect& r = layout.region;
+            bool cornerCovered = false;
+            for (const host::PixelRect& p : layout.places)
+                cornerCovered = cornerCovered || p.contains(r.x1 - 1, r.y1 - 1);
+            if (!cornerCovered) {
+                EXPECT_EQ(plain.pixel(r.x1 - 1, r.y1 - 1), background) << "the colour around them";
             }
         }
-        composeLayersFast(fast, layout.region, background, fastLayers);
-        composeLayersPlain(plain, layout.region, background, plainLayers);
-        for (int32_t y = 0; y < all.height(); ++y)
-            for (int32_t x = 0; x < all.width(); ++x)
-                ASSERT_EQ(fast.pixel(x, y), plain.pixel(x, y)) << x << "," << y;
-        for (size_t i = 0; i < layout.places.size(); ++i) {
-            if (!layout.inTarget[i]) continue;
-            const host::PixelRect& p = layout.places[i];
-            for (int32_t y = p.y0; y < p.y1; ++y)
-                for (int32_t x = p.x0; x < p.x1; ++x)
-                    ASSERT_EQ(plain.pixel(x, y), own[i].pixel(x - p.x0, y - p.y0) | 0xFF000000u)
-                        << "picture " << i << " at " << x << "," << y;
-        }
-        const host::PixelRect& r = layout.region;
-        bool cornerCovered = false;
-        for (const host::PixelRect& p : layout.places)
-            cornerCovered = cornerCovered || p.contains(r.x1 - 1, r.y1 - 1);
-        if (!cornerCovered) {
-            EXPECT_EQ(plain.pixel(r.x1 - 1, r.y1 - 1), background) << "the colour around them";
-        }
-    }
 }
 
 }  // namespace
