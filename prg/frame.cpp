@@ -3,6 +3,7 @@
 
 #include "host/error.hpp"
 #include "prg/prg.hpp"
+#include "prg/whole_units.hpp"
 
 namespace prg {
 
@@ -127,8 +128,8 @@ void Prg::CenterCaption() {
     const auto cw = static_cast<float>(ax.twipsToSize(now.width));
     const auto sh = static_cast<float>(ay.reportedExtent());
     const auto ch = static_cast<float>(ay.twipsToSize(now.height));
-    const int32_t SW = host::clng(sw), CW = host::clng(cw);
-    const int32_t SH = host::clng(sh), CH = host::clng(ch);
+    const int32_t SW = wholeUnits(sw), CW = wholeUnits(cw);
+    const int32_t SH = wholeUnits(sh), CH = wholeUnits(ch);
     // Halves of 32-bit numbers, rounded toward zero: their difference cannot overflow.
     const int32_t top = SH / 2 - CH / 2;
     const int32_t left = SW / 2 - CW / 2;
