@@ -45,6 +45,13 @@ const Container::Axes& Container::remapAxes() const {
                           axes_.tx == screen.twipsPerPixelX && axes_.ty == screen.twipsPerPixelY;
     const int32_t edge = sameEdge ? axes_.edge : borderPixels();
     const double tx = screen.twipsPerPixelX, ty = screen.twipsPerPixelY;
+    // Only the width changed (a horizontal bar's picture on every value): the height's mapping
+    // stands, and only the width's is worked out again.
+    if (sameEdge && axes_.h == h_) {
+        axes_.w = w_;
+        axes_.x = ScaleAxis{userX_, scaleLeft_, scaleWidth_, clientExtent(widthTwips(), edge, tx)};
+        return axes_;
+    }
     axes_ = {scaleVersion_,
              &screen,
              screen.twipsPerPixelX,

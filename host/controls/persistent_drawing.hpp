@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "host/controls/alike_rows.hpp"
+#include "host/controls/band_blocks.hpp"
 #include "host/controls/opaque_area.hpp"
 #include "host/controls/span_queue.hpp"
 #include "host/controls/stale_rows.hpp"
@@ -88,13 +89,17 @@ class PersistentDrawing {
     // Row fills `step` rows high, the first `first` (stacksRowsUp held for it) and each next one
     // straight above the one before, all inside the image, in colours[k]: fillRowsAcross for each
     // in turn, with nothing asked between them.
+    // The units are told as fillRowsUp tells them, band by band; the pixels, which none of them
+    // reads, are written after, in one pass.
     void fillRowsUpRun(const RECT& first, int32_t step, const COLORREF* colours, int32_t count) {
         RECT r = first;
         for (int32_t k = 0; k < count; ++k) {
-            fillRowsUp(r, argbFromColorref(colours[k]));
+            noteRowsUp(r);
             r.bottom = r.top;
             r.top -= step;
         }
+        const size_t block = static_cast<size_t>(step) * static_cast<size_t>(drawn_.width());
+        fillBlocks(drawn_.row(first.top) + block, block, colours, static_cast<size_t>(count));
     }
 
     // The pixels, or null while nothing was drawn since the last clear. Pixels never drawn are
@@ -126,13 +131,17 @@ class PersistentDrawing {
     // be in the states where each takes its short cut without asking (see fillRowsElsewhere), and
     // the pixels are written last, so nothing is kept across that call.
     void fillRowsUp(const RECT& r, uint32_t argb) {
+        noteRowsUp(r);
+        fillPixels(drawn_.row(r.top),
+                   static_cast<size_t>(r.bottom - r.top) * static_cast<size_t>(drawn_.width()),
+                   argb);
+    }
+    // fillRowsUp's bookkeeping, without the pixels.
+    void noteRowsUp(const RECT& r) {
         stale_.drawnAcrossRange(r.top, r.bottom);
         opaque_.stackAbove(r.top);
         alike_.wroteBeside(r.top, r.bottom);
         rowsTop_ = r.top;
-        fillPixels(drawn_.row(r.top),
-                   static_cast<size_t>(r.bottom - r.top) * static_cast<size_t>(drawn_.width()),
-                   argb);
     }
     // Other whole rows: where they lie beside what is known, each unit's short cut; otherwise
     // the plain form. Then whether rows straight above may take fillRowsUp.

@@ -146,6 +146,25 @@ TEST_F(ScaleTest, KeptMappingsEqualThoseWorkedOutAfresh) {
         {"scale moved", [&] { box.setScaleLeft(-7.5); }},
         {"back to 96 dpi, resized", [&] { density(15, 15), box.setHeight(60); }},
         {"no height", [&] { box.setHeight(0); }},
+        // A width alone reworks only the width's mapping; anything else reworks both.
+        {"wider alone in a user scale", [&] { box.setWidth(2345.5); }},
+        {"narrower alone", [&] { box.setWidth(17); }},
+        {"taller alone", [&] { box.setHeight(333); }},
+        {"width and height between readings", [&] { box.setWidth(900), box.setHeight(410); }},
+        {"a width read back as it was", [&] { box.setWidth(901), box.setWidth(900); }},
+        {"the height's scale, then a width", [&] { box.setScaleHeight(7), box.setWidth(1000); }},
+        {"a width, then the density", [&] { box.setWidth(1111), density(12, 12); }},
+        {"a width at the new density", [&] { box.setWidth(1200); }},
+        {"a width without a user scale",
+         [&] {
+             BareControl plain{site};
+             PictureBox& fresh = plain.add<PictureBox>("Fresh");
+             fresh.setWidth(640);
+             fresh.axisX();
+             fresh.setWidth(480);
+             EXPECT_EQ(fresh.axisX().reportedExtent(), fresh.plainAxisX().reportedExtent());
+             EXPECT_EQ(fresh.axisY().reportedExtent(), fresh.plainAxisY().reportedExtent());
+         }},
     };
     auto same = [](const ScaleAxis& kept, const ScaleAxis& fresh) {
         EXPECT_EQ(kept.reportedExtent(), fresh.reportedExtent());
