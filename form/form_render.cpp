@@ -142,15 +142,15 @@ void FormCanvas::refresh(Layer& layer) {
 
 void FormCanvas::redrawAll() {
     update();
-    // Every pixel is written again: for a picture larger than the cache, in streaming stores,
-    // which do not read each line from memory before writing it.
-    const StreamingPass streaming(
-        image_, host::streamsWrites(static_cast<size_t>(image_.width()) * image_.height() * 4));
     if (visit_ == Visit::Every) {
         for (Layer& layer : layers_) redraw(layer);
         compose({0, 0, image_.width(), image_.height()});
         return;
     }
+    // Every pixel is written again: for a picture larger than the cache, in streaming stores,
+    // which do not read each line from memory before writing it.
+    const StreamingPass streaming(
+        image_, host::streamsWrites(static_cast<size_t>(image_.width()) * image_.height() * 4));
     // Band by band down the form, each layer redrawn just before the first band it reaches, so
     // its pixels and the band are still in the cache when they are composed: the whole picture
     // then passes through memory about once, however many controls the form holds.
