@@ -13,6 +13,7 @@
 #include "form/form.hpp"
 #include "form/form_render.hpp"
 #include "form/linked/classes.hpp"
+#include "host/stream_pixels.hpp"
 
 namespace {
 
@@ -127,7 +128,7 @@ BENCHMARK(BM_MemsetForm)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::
 // cache, as the controls' own do. With a second argument of 1, every row of a bar is copied from
 // the first row of its picture: what the same writes cost with the pictures' reads (nearly) gone,
 // as if a picture whose rows are all alike were known to be so.
-void BM_CopyFloorForm(benchmark::State& state) {
+void copyFloorForm(benchmark::State& state, bool streamed) {
     const int bars = static_cast<int>(state.range(0));
     const bool oneRow = state.range(1) != 0;
     BarForm f(bars);
@@ -138,31 +139,53 @@ void BM_CopyFloorForm(benchmark::State& state) {
     for (int i = 0; i < bars; ++i) pictures.emplace_back(kBarWidth, kBarHeight, 0xFF102030u + i);
     const int copied = (kBarWidth + 1) / 2;
     const uint32_t back = 0xFFD4D0C8u, cover = 0xFFFFFF00u;
+    auto fillRow = [&](uint32_t* row, int n) {
+        if (streamed)
+            host::fillPixelsStream(row, static_cast<size_t>(n), back);
+        else
+            host::fillPixels(row, static_cast<size_t>(n), back);
+    };
     for (auto _ : state) {
         for (int first = 0; first < bars; first += kColumns) {
             const int y0 = kGap + (first / kColumns) * (kBarHeight + kGap);
             for (int i = first; i < std::min(bars, first + kColumns); ++i) {
                 uint32_t* at = form.row(y0) + kGap + (i % kColumns) * (kBarWidth + kGap);
                 for (int y = 0; y < kBarHeight; ++y, at += form.width()) {
-                    std::memcpy(at, pictures[i].row(oneRow ? 0 : y), copied * 4);
-                    host::fillPixels(at + copied, kBarWidth - copied, cover);
+                    if (streamed) {
+                        host::copyPixelsStream(at, pictures[i].row(oneRow ? 0 : y), copied);
+                        host::fillPixelsStream(at + copied, kBarWidth - copied, cover);
+                    } else {
+                        std::memcpy(at, pictures[i].row(oneRow ? 0 : y), copied * 4);
+                        host::fillPixels(at + copied, kBarWidth - copied, cover);
+                    }
                 }
             }
-            for (int y = y0 - kGap; y < y0; ++y) host::fillPixels(form.row(y), form.width(), back);
+            for (int y = y0 - kGap; y < y0; ++y) fillRow(form.row(y), form.width());
             for (int y = y0; y < y0 + kBarHeight; ++y)
                 for (int x = 0; x < form.width(); x += kBarWidth + kGap)
                     host::fillPixels(form.row(y) + x, std::min(kGap, form.width() - x), back);
         }
         for (int y = form.height() - kGap; y < form.height(); ++y)
-            host::fillPixels(form.row(y), form.width(), back);
+            fillRow(form.row(y), form.width());
+        if (streamed) host::streamFence();
         benchmark::DoNotOptimize(form.data());
         benchmark::ClobberMemory();
     }
     state.counters["bars"] = static_cast<double>(bars);
 }
+void BM_CopyFloorForm(benchmark::State& state) {
+    copyFloorForm(state, false);
+}
 BENCHMARK(BM_CopyFloorForm)
     ->ArgsProduct({{1, 10, 100, 1000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// The same in streaming stores, as the whole redraw of a picture larger than the cache writes:
+// the rows of bars and the gaps' full lines written without reading them first.
+void BM_StreamFloorForm(benchmark::State& state) {
+    copyFloorForm(state, true);
+}
+BENCHMARK(BM_StreamFloorForm)->ArgsProduct({{100, 1000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // At 1920x40: the value change through the canvas, against the bar redrawing its changed region
 // into its own image, which is what the canvas adds composition to.

@@ -144,15 +144,30 @@ void Image::fillRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t va
     if (x0 >= x1 || y0 >= y1) return;
     const size_t n = static_cast<size_t>(x1 - x0);
     if (n <= 4) {
-        // The sides of edges and borders: a column or two down many rows, stored directly.
+        // The sides of edges and borders: a column or two down many rows, stored directly. Each
+        // row's line is read before it is written: into a streaming image it is asked for some
+        // rows ahead, so the reads overlap.
+        constexpr int32_t kAhead = 8;
+        if (streams_)
+            for (int32_t y = y0; y < std::min(y1, y0 + kAhead); ++y)
+                __builtin_prefetch(row(y) + x0, 1);
         for (int32_t y = y0; y < y1; ++y) {
+            if (streams_ && y + kAhead < y1) __builtin_prefetch(row(y + kAhead) + x0, 1);
             uint32_t* p = row(y) + x0;
             for (size_t i = 0; i < n; ++i) p[i] = value;
         }
         return;
     }
     if (streams_) {
-        for (int32_t y = y0; y < y1; ++y) fillPixelsStream(row(y) + x0, n, value);
+        for (int32_t y = y0; y < y1; ++y) {
+            // The partial lines at the ends are stored as usual, read first: asked for a row
+            // ahead, so the reads overlap the streaming.
+            if (y + 1 < y1) {
+                __builtin_prefetch(row(y + 1) + x0, 1);
+                __builtin_prefetch(row(y + 1) + x1 - 1, 1);
+            }
+            fillPixelsStream(row(y) + x0, n, value);
+        }
         return;
     }
     for (int32_t y = y0; y < y1; ++y) fillPixels(row(y) + x0, n, value);
