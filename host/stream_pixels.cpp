@@ -133,6 +133,8 @@ void fillPixelsStream(uint32_t* p, size_t n, uint32_t value) {
         streamLinesWide(p + head, lines, value);
     else
         streamLinesNarrow(p + head, lines, value);
+#else
+    fillPixels(p + head, lines * kLinePixels, value);  // no streaming stores: the same pixels
 #endif
     const size_t done = head + lines * kLinePixels;
     fillPixels(p + done, n - done, value);
@@ -151,6 +153,8 @@ void copyPixelsStream(uint32_t* d, const uint32_t* s, size_t n) {
         streamCopyWide(d + head, s + head, lines);
     else
         streamCopyNarrow(d + head, s + head, lines);
+#else
+    copyPixels(d + head, s + head, lines * kLinePixels);
 #endif
     const size_t done = head + lines * kLinePixels;
     copyPixels(d + done, s + done, n - done);

@@ -28,7 +28,8 @@ size_t streamThresholdBytes();
 // before.
 size_t setStreamThresholdBytes(size_t bytes);
 
-// The same pixels as fillPixels and copyPixels; only where streamPixelsAvailable().
+// The same pixels as fillPixels and copyPixels; in ordinary stores where the processor has no
+// streaming ones.
 void fillPixelsStream(uint32_t* p, size_t n, uint32_t value);
 void copyPixelsStream(uint32_t* d, const uint32_t* s, size_t n);
 // Orders the streamed stores before any that follow.
