@@ -147,12 +147,19 @@ void Image::fillRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t va
         // The sides of edges and borders: a column or two down many rows, stored directly. Each
         // row's line is read before it is written: into a streaming image it is asked for some
         // rows ahead, so the reads overlap.
+        // Two loops, so the ordinary one, which draws every control's frame, stays as it was.
         constexpr int32_t kAhead = 8;
-        if (streams_)
+        if (streams_) {
             for (int32_t y = y0; y < std::min(y1, y0 + kAhead); ++y)
                 __builtin_prefetch(row(y) + x0, 1);
+            for (int32_t y = y0; y < y1; ++y) {
+                if (y + kAhead < y1) __builtin_prefetch(row(y + kAhead) + x0, 1);
+                uint32_t* p = row(y) + x0;
+                for (size_t i = 0; i < n; ++i) p[i] = value;
+            }
+            return;
+        }
         for (int32_t y = y0; y < y1; ++y) {
-            if (streams_ && y + kAhead < y1) __builtin_prefetch(row(y + kAhead) + x0, 1);
             uint32_t* p = row(y) + x0;
             for (size_t i = 0; i < n; ++i) p[i] = value;
         }
