@@ -4,7 +4,9 @@
 // itself, which raises its overflow.
 #pragma once
 
+#if defined(__SSE__)
 #include <immintrin.h>
+#endif
 
 #include <cmath>
 #include <cstdint>
