@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "form/x_error_filter.hpp"
+
 namespace form {
 
 namespace {
@@ -91,6 +93,7 @@ std::optional<int> displayDpi(int displayIndex) {
 }
 
 std::optional<int> firstDisplayDpi() {
+    passStaleWakeups();  // the window library's wake-ups may outlive this look too
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::nullopt;
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver ? driver : "";

@@ -13,6 +13,7 @@
 #include "form/display_density.hpp"
 #include "form/form_input.hpp"
 #include "form/form_render.hpp"
+#include "form/x_error_filter.hpp"
 #include "host/codec/pixels.hpp"
 #include "host/error.hpp"
 #include "host/picture.hpp"
@@ -194,6 +195,8 @@ struct SdlSession {
         // otherwise drops a press handled within 10 ms of the focus arriving, so whether a
         // click counted depended on how busy the program was when the pointer came in.
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // Closing the window must not end the program with an error.
+        passStaleWakeups();
         ok = SDL_Init(SDL_INIT_VIDEO) == 0;
     }
     ~SdlSession() {
