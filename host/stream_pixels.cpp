@@ -66,6 +66,22 @@ size_t toLine(const void* p) {
     return ((64 - (reinterpret_cast<uintptr_t>(p) & 63)) & 63) / 4;
 }
 
+// A run of n pixels starting `head` pixels before a 64-byte boundary, split into the partial
+// lines at its ends, written by `ordinary(from, count)`, and the whole lines between them,
+// written by `lines(from, count of lines)`; a run with no whole line is all ordinary.
+template <class Ordinary, class Lines>
+void byLines(size_t head, size_t n, Ordinary ordinary, Lines lines) {
+    if (n < head + kLinePixels) {
+        ordinary(0, n);
+        return;
+    }
+    const size_t whole = (n - head) / kLinePixels;
+    ordinary(0, head);
+    lines(head, whole);
+    const size_t done = head + whole * kLinePixels;
+    ordinary(done, n - done);
+}
+
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) void streamLinesWide(uint32_t* p, size_t lines, uint32_t value) {
     const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
@@ -121,43 +137,33 @@ size_t setStreamThresholdBytes(size_t bytes) {
 }
 
 void fillPixelsStream(uint32_t* p, size_t n, uint32_t value) {
-    const size_t head = toLine(p);
-    if (n < head + kLinePixels) {
-        fillPixels(p, n, value);
-        return;
-    }
-    const size_t lines = (n - head) / kLinePixels;
-    fillPixels(p, head, value);
+    byLines(
+        toLine(p), n, [&](size_t at, size_t count) { fillPixels(p + at, count, value); },
+        [&](size_t at, size_t lines) {
 #if defined(__x86_64__)
-    if (widePixelsAvailable())
-        streamLinesWide(p + head, lines, value);
-    else
-        streamLinesNarrow(p + head, lines, value);
+            if (widePixelsAvailable())
+                streamLinesWide(p + at, lines, value);
+            else
+                streamLinesNarrow(p + at, lines, value);
 #else
-    fillPixels(p + head, lines * kLinePixels, value);  // no streaming stores: the same pixels
+            fillPixels(p + at, lines * kLinePixels, value);  // no streaming stores: the same pixels
 #endif
-    const size_t done = head + lines * kLinePixels;
-    fillPixels(p + done, n - done, value);
+        });
 }
 
 void copyPixelsStream(uint32_t* d, const uint32_t* s, size_t n) {
-    const size_t head = toLine(d);
-    if (n < head + kLinePixels) {
-        copyPixels(d, s, n);
-        return;
-    }
-    const size_t lines = (n - head) / kLinePixels;
-    copyPixels(d, s, head);
+    byLines(
+        toLine(d), n, [&](size_t at, size_t count) { copyPixels(d + at, s + at, count); },
+        [&](size_t at, size_t lines) {
 #if defined(__x86_64__)
-    if (widePixelsAvailable())
-        streamCopyWide(d + head, s + head, lines);
-    else
-        streamCopyNarrow(d + head, s + head, lines);
+            if (widePixelsAvailable())
+                streamCopyWide(d + at, s + at, lines);
+            else
+                streamCopyNarrow(d + at, s + at, lines);
 #else
-    copyPixels(d + head, s + head, lines * kLinePixels);
+            copyPixels(d + at, s + at, lines * kLinePixels);
 #endif
-    const size_t done = head + lines * kLinePixels;
-    copyPixels(d + done, s + done, n - done);
+        });
 }
 
 void streamFence() {

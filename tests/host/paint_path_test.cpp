@@ -27,6 +27,7 @@
 #include "host/scale.hpp"
 #include "host/variant.hpp"
 #include "host/wide_pixels.hpp"
+#include "pixel_checks.hpp"
 #include "scene_fixture.hpp"
 
 namespace host {
@@ -96,38 +97,12 @@ TEST(PaintPathTest, CintRoundsAsRoundHalfEvenDoes) {
 // guard pixels on either side.
 TEST(PaintPathTest, WidePixelFillsAndCopiesMatchThePlainOnes) {
     if (!widePixelsAvailable()) GTEST_SKIP() << "no wide stores on this processor";
-    constexpr size_t kGuard = 16;  // pixels, a multiple of 64 bytes
-    constexpr size_t kLine = 16;   // pixels in 64 bytes
-    constexpr size_t kMost = 2000;
-    constexpr uint32_t kUntouched = 0x5A5A5A5Au;
-    struct alignas(64) Pixels {
-        uint32_t at[kGuard + kLine + kMost + kGuard];
-    };
     std::vector<size_t> lengths = {0,  1,  2,  3,  4,  5,  7,  8,  9,   10,  12,  15,   16,  17,
                                    18, 23, 24, 25, 31, 32, 33, 39, 47,  48,  49,  56,   63,  64,
                                    65, 72, 79, 81, 88, 95, 96, 97, 127, 128, 129, 1920, 1923};
     for (size_t width : {40, 209, 281})
         for (size_t rows = 1; rows <= 4; ++rows) lengths.push_back(width * rows);
-    Pixels source;
-    for (size_t i = 0; i < std::size(source.at); ++i)
-        source.at[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u);
-    auto wide = std::make_unique<Pixels>(), plain = std::make_unique<Pixels>();
-    auto same = [&] { return std::equal(std::begin(wide->at), std::end(wide->at), plain->at); };
-    for (size_t n : lengths)
-        for (size_t offset = 0; offset < kLine; ++offset) {
-            ASSERT_LE(n, kMost);
-            std::fill(std::begin(wide->at), std::end(wide->at), kUntouched);
-            std::fill(std::begin(plain->at), std::end(plain->at), kUntouched);
-            fillPixelsWide(wide->at + kGuard + offset, n, 0xFF123456u);
-            fillPixelsPlain(plain->at + kGuard + offset, n, 0xFF123456u);
-            EXPECT_TRUE(same()) << "fill of " << n << " at offset " << offset;
-            std::fill(std::begin(wide->at), std::end(wide->at), kUntouched);
-            std::fill(std::begin(plain->at), std::end(plain->at), kUntouched);
-            const uint32_t* from = source.at + kGuard + (kLine - 1 - offset);
-            copyPixelsWide(wide->at + kGuard + offset, from, n);
-            copyPixelsPlain(plain->at + kGuard + offset, from, n);
-            EXPECT_TRUE(same()) << "copy of " << n << " at offset " << offset;
-        }
+    expectRunsMatchPlain(lengths, fillPixelsWide, copyPixelsWide, [] {});
 }
 
 // Spans written as a run (each ending where the ones before it begin) or kept, and composed

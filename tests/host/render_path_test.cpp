@@ -15,6 +15,7 @@
 #include "host/render/copy_drawn.hpp"
 #include "host/render/frame3d.hpp"
 #include "host/render/renderer.hpp"
+#include "pixel_checks.hpp"
 #include "scene_fixture.hpp"
 
 namespace host {
@@ -29,24 +30,6 @@ struct Lcg {
         return static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(n));
     }
 };
-
-// A background no drawing produces, so a pixel either path leaves alone shows.
-Image patterned(int32_t w, int32_t h) {
-    Image img(w, h);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) img.setPixel(x, y, 0x12000000u | uint32_t(x * 977 + y));
-    return img;
-}
-
-void expectSamePixels(const Image& fast, const Image& plain, const std::string& what) {
-    ASSERT_EQ(fast.width(), plain.width());
-    ASSERT_EQ(fast.height(), plain.height());
-    for (int32_t y = 0; y < plain.height(); ++y)
-        for (int32_t x = 0; x < plain.width(); ++x)
-            if (fast.pixel(x, y) != plain.pixel(x, y))
-                FAIL() << what << " at (" << x << "," << y << "): " << argbText(fast.pixel(x, y))
-                       << " instead of " << argbText(plain.pixel(x, y));
-}
 
 TEST(RenderPathTest, FrameInOnePassGivesThePixelsOfOneFillPerSide) {
     const int32_t sizes[] = {0, 1, 2, 3, 4, 5, 6, 9, 30};

@@ -4,77 +4,28 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/image.hpp"
 #include "host/render/copy_drawn.hpp"
 #include "host/stream_pixels.hpp"
+#include "pixel_checks.hpp"
 #include "support/streamed_passes.hpp"
 
 namespace host {
 namespace {
+
+using namespace testing;
 
 // Runs from none to several cache lines and whole rows of the forms' bars, at every pixel offset
 // from a 64-byte boundary: the same pixels, and nothing written into the guard pixels on either
 // side.
 TEST(StreamPixelsTest, FillsAndCopiesMatchTheOrdinaryOnes) {
     if (!streamPixelsAvailable()) GTEST_SKIP() << "no streaming stores on this processor";
-    constexpr size_t kGuard = 16;  // pixels, a multiple of 64 bytes
-    constexpr size_t kLine = 16;   // pixels in 64 bytes
-    constexpr size_t kMost = 3000;
-    constexpr uint32_t kUntouched = 0x5A5A5A5Au;
-    struct alignas(64) Pixels {
-        uint32_t at[kGuard + kLine + kMost + kGuard];
-    };
-    const std::vector<size_t> lengths = {0,  1,  3,  4,  8,  15, 16,  17,  18,  31,  32,  33,
-                                         47, 48, 49, 63, 64, 65, 140, 141, 281, 562, 2898};
-    Pixels source;
-    for (size_t i = 0; i < std::size(source.at); ++i)
-        source.at[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u);
-    auto streamed = std::make_unique<Pixels>(), plain = std::make_unique<Pixels>();
-    auto reset = [&] {
-        std::fill(std::begin(streamed->at), std::end(streamed->at), kUntouched);
-        std::fill(std::begin(plain->at), std::end(plain->at), kUntouched);
-    };
-    auto same = [&] {
-        return std::equal(std::begin(streamed->at), std::end(streamed->at), plain->at);
-    };
-    for (size_t n : lengths)
-        for (size_t offset = 0; offset < kLine; ++offset) {
-            ASSERT_LE(n, kMost);
-            reset();
-            fillPixelsStream(streamed->at + kGuard + offset, n, 0xFF123456u);
-            fillPixelsPlain(plain->at + kGuard + offset, n, 0xFF123456u);
-            streamFence();
-            EXPECT_TRUE(same()) << "fill of " << n << " at offset " << offset;
-            // The source at every offset from the destination's, so its loads are unaligned.
-            for (size_t from : {size_t{0}, kLine - 1 - offset, size_t{5}}) {
-                reset();
-                copyPixelsStream(streamed->at + kGuard + offset, source.at + kGuard + from, n);
-                copyPixelsPlain(plain->at + kGuard + offset, source.at + kGuard + from, n);
-                streamFence();
-                EXPECT_TRUE(same())
-                    << "copy of " << n << " at offset " << offset << " from " << from;
-            }
-        }
-}
-
-Image patterned(int32_t w, int32_t h) {
-    Image img(w, h);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) img.setPixel(x, y, 0x12000000u | uint32_t(x * 977 + y));
-    return img;
-}
-
-void expectSamePixels(const Image& got, const Image& want, const std::string& what) {
-    ASSERT_EQ(got.width(), want.width());
-    ASSERT_EQ(got.height(), want.height());
-    for (int32_t y = 0; y < want.height(); ++y)
-        for (int32_t x = 0; x < want.width(); ++x)
-            ASSERT_EQ(got.pixel(x, y), want.pixel(x, y)) << what << " at " << x << "," << y;
+    const size_t lengths[] = {0,  1,  3,  4,  8,  15, 16,  17,  18,  31,  32,  33,
+                              47, 48, 49, 63, 64, 65, 140, 141, 281, 562, 2898};
+    expectRunsMatchPlain(lengths, fillPixelsStream, copyPixelsStream, streamFence);
 }
 
 TEST(StreamPixelsTest, OnlyPassesPastTheThresholdStream) {
