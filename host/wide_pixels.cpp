@@ -95,4 +95,52 @@ __attribute__((target("avx2"))) void copyPixelsWide(uint32_t* d, const uint32_t*
     }
 }
 
+// The first and the last 8 pixels of each row stored unaligned, as in the copy; between them,
+// blocks of 64 pixels (eight registers) aligned to the first row's 32-byte boundary, then single
+// registers for what is left. Rows whose stride is not a multiple of 8 pixels lie differently
+// on the boundaries, and their stores straddle lines: the same pixels, only slower.
+__attribute__((target("avx2"))) void copyRowsWide(uint32_t* d, size_t stride, size_t rows,
+                                                  const uint32_t* s, size_t n) {
+    if (n < 8) {
+        for (size_t r = 0; r < rows; ++r) copyPixelsWide(d + r * stride, s, n);
+        return;
+    }
+    V8 head, tail;
+    std::memcpy(&head, s, 32);
+    std::memcpy(&tail, s + n - 8, 32);
+    for (size_t r = 0; r < rows; ++r) {
+        std::memcpy(d + r * stride, &head, 32);
+        std::memcpy(d + r * stride + n - 8, &tail, 32);
+    }
+    size_t i = toBoundary(d);
+    for (; i + 64 <= n; i += 64) {
+        V8 a, b, c, e, f, g, h, k;
+        std::memcpy(&a, s + i, 32);
+        std::memcpy(&b, s + i + 8, 32);
+        std::memcpy(&c, s + i + 16, 32);
+        std::memcpy(&e, s + i + 24, 32);
+        std::memcpy(&f, s + i + 32, 32);
+        std::memcpy(&g, s + i + 40, 32);
+        std::memcpy(&h, s + i + 48, 32);
+        std::memcpy(&k, s + i + 56, 32);
+        uint32_t* p = d + i;
+        for (size_t r = 0; r < rows; ++r, p += stride) {
+            std::memcpy(p, &a, 32);
+            std::memcpy(p + 8, &b, 32);
+            std::memcpy(p + 16, &c, 32);
+            std::memcpy(p + 24, &e, 32);
+            std::memcpy(p + 32, &f, 32);
+            std::memcpy(p + 40, &g, 32);
+            std::memcpy(p + 48, &h, 32);
+            std::memcpy(p + 56, &k, 32);
+        }
+    }
+    for (; i + 8 <= n; i += 8) {
+        V8 a;
+        std::memcpy(&a, s + i, 32);
+        uint32_t* p = d + i;
+        for (size_t r = 0; r < rows; ++r, p += stride) std::memcpy(p, &a, 32);
+    }
+}
+
 }  // namespace host

@@ -19,5 +19,10 @@ inline bool widePixelsAvailable() {
 // The same as fillPixelsPlain and copyPixelsPlain; only where widePixelsAvailable().
 void fillPixelsWide(uint32_t* p, size_t n, uint32_t value);
 void copyPixelsWide(uint32_t* d, const uint32_t* s, size_t n);
+// The same as copyRowIntoRowsPlain (row_copy.hpp), in column blocks: each block of the source
+// is loaded into registers once and stored into every row, so the stores run with no loads
+// between them, as memset's do. A copy a row takes a load for every store, and measured about a
+// fifth slower than memset where this is as fast.
+void copyRowsWide(uint32_t* d, size_t stride, size_t rows, const uint32_t* s, size_t n);
 
 }  // namespace host

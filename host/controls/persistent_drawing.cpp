@@ -1,5 +1,7 @@
 #include "host/controls/persistent_drawing.hpp"
 
+#include "host/row_copy.hpp"
+
 #include <algorithm>
 #include <cstring>
 
@@ -116,14 +118,18 @@ void PersistentDrawing::flush() {
         stale_.drawnAcross(top, bottom);
     else
         stale_.zeroBeforeDrawing(drawn_, top, bottom);
-    for (int32_t y = top; y < bottom; ++y) {
-        uint32_t* d = drawn_.row(y) + row.x0;
-        if (row.covered) {
-            // Rows after the first copied from the first: the same pixels, and measurably
-            // faster than copying from the queue's buffer (probably its loads aliasing the
-            // stores' low address bits).
-            copyPixels(d, y == top ? row.pixels : drawn_.row(top) + row.x0, width);
-        } else {
+    if (row.covered && bottom > top) {
+        // Rows after the first copied from the first: the same pixels, and measurably faster
+        // than copying from the queue's buffer (probably its loads aliasing the stores' low
+        // address bits).
+        uint32_t* first = drawn_.row(top) + row.x0;
+        const size_t stride = static_cast<size_t>(drawn_.strideBytes() / 4);
+        copyPixels(first, row.pixels, width);
+        copyRowIntoRows(first + stride, stride, static_cast<size_t>(bottom - top - 1), first,
+                        width);
+    } else if (!row.covered) {
+        for (int32_t y = top; y < bottom; ++y) {
+            uint32_t* d = drawn_.row(y) + row.x0;
             for (size_t i = 0; i < width; ++i) d[i] = (row.pixels[i] >> 24) ? row.pixels[i] : d[i];
         }
     }
