@@ -1,9 +1,9 @@
 #include "host/controls/persistent_drawing.hpp"
 
-#include "host/row_copy.hpp"
-
 #include <algorithm>
 #include <cstring>
+
+#include "host/row_copy.hpp"
 
 namespace host {
 
