@@ -215,19 +215,27 @@ void fillBars(Form& form) {
     }
 }
 
+// The same form twice, one canvas visiting only changed layers and one visiting every layer.
+struct CanvasPair {
+    explicit CanvasPair(void (*fill)(Form&)) {
+        fill(fastForm);
+        fill(plainForm);
+    }
+    Form fastForm, plainForm;
+    FormCanvas fast{fastForm, FormCanvas::Visit::Changed};
+    FormCanvas plain{plainForm, FormCanvas::Visit::Every};
+};
+
 TEST(FormCanvasVisits, ChangedLayersOnlyMatchEveryLayer) {
-    Form changed, every;
-    fillBars(changed);
-    fillBars(every);
-    FormCanvas fast(changed, FormCanvas::Visit::Changed);
-    FormCanvas plain(every, FormCanvas::Visit::Every);
+    CanvasPair pair(fillBars);
+    FormCanvas &fast = pair.fast, &plain = pair.plain;
     EXPECT_EQ(fast.update(), plain.update());
     EXPECT_EQ(fast.layersInPlace(), 6u) << "bars apart draw straight into the picture";
     EXPECT_EQ(plain.layersInPlace(), 0u);
     for (const ChangeStep& step : changeSteps()) {
         SCOPED_TRACE(step.what);
-        step.apply(changed);
-        step.apply(every);
+        step.apply(pair.fastForm);
+        step.apply(pair.plainForm);
         const host::PixelRect got = fast.update();
         EXPECT_EQ(got, plain.update());
         EXPECT_EQ(fast.changedRects(), plain.changedRects());
@@ -251,11 +259,8 @@ void fillOverlappingBars(Form& form) {
 // Drawing everything again band by band gives what the plain whole redraw gives, also when
 // every pixel changes: the system colours the form and the bars are drawn in are others.
 TEST(FormCanvasVisits, WholeRedrawBandByBandMatchesThePlainOne) {
-    Form banded, plainForm;
-    fillOverlappingBars(banded);
-    fillOverlappingBars(plainForm);
-    FormCanvas fast(banded, FormCanvas::Visit::Changed);
-    FormCanvas plain(plainForm, FormCanvas::Visit::Every);
+    CanvasPair pair(fillOverlappingBars);
+    FormCanvas &fast = pair.fast, &plain = pair.plain;
     const host::SystemColorTable before = host::systemColors();
     std::vector<uint32_t> backgrounds;
     for (const host::SystemColorTable* colours :
@@ -274,19 +279,16 @@ TEST(FormCanvasVisits, WholeRedrawBandByBandMatchesThePlainOne) {
 // A form drawn again whole in streaming stores, as one too big for the cache is, after each of the
 // changes: the pixels the plain canvas draws with ordinary stores.
 TEST(FormCanvasVisits, StreamedPictureMatchesThePlainOne) {
-    Form streamedForm, plainForm;
-    fillOverlappingBars(streamedForm);
-    fillOverlappingBars(plainForm);
-    FormCanvas fast(streamedForm, FormCanvas::Visit::Changed);
-    FormCanvas plain(plainForm, FormCanvas::Visit::Every);
+    CanvasPair pair(fillOverlappingBars);
+    FormCanvas &fast = pair.fast, &plain = pair.plain;
     plain.update();
     fast.update();
     expectSameImage(fast.image(), plain.image());
     for (const ChangeStep& step : changeSteps()) {
         SCOPED_TRACE(step.what);
-        step.apply(plainForm);
+        step.apply(pair.plainForm);
         plain.update();
-        step.apply(streamedForm);
+        step.apply(pair.fastForm);
         fast.update();
         expectSameImage(fast.image(), plain.image());
         plain.redrawAll();
